@@ -1,0 +1,30 @@
+// Every test process gets a user folder of its own, so that tests which run
+// in parallel never share databases or settings, and nothing touches the
+// real home folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "nestwarden-test-XXXXXX").string();
+    const char* home = ::mkdtemp(pattern.data());
+    if (home == nullptr) {
+        std::perror("mkdtemp");
+        return 2;
+    }
+    const std::filesystem::path homePath(home);
+    const std::filesystem::path dataPath = homePath / ".local" / "share";
+    std::filesystem::create_directories(dataPath);
+    ::setenv("HOME", home, 1);
+    ::setenv("XDG_DATA_HOME", dataPath.c_str(), 1);
+
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+
+    std::error_code ignored;
+    std::filesystem::remove_all(homePath, ignored);
+    return result;
+}
