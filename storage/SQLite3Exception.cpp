@@ -1,0 +1,30 @@
+#include "storage/SQLite3Exception.h"
+
+#include "storage/Db.h"
+
+#include <sqlite3.h>
+
+namespace SQLite3 {
+
+std::string GetErrorMessage(sqlite3* handle)
+{
+    return sqlite3_errmsg(handle);
+}
+
+std::string GetErrorMessage(const std::shared_ptr<Db>& db)
+{
+    return GetErrorMessage(db->GetHandle());
+}
+
+SQLite3Exception::SQLite3Exception(sqlite3* handle)
+    : std::runtime_error(GetErrorMessage(handle))
+    , m_errorCode(sqlite3_errcode(handle))
+{
+}
+
+SQLite3Exception::SQLite3Exception(const std::shared_ptr<Db>& db)
+    : SQLite3Exception(db->GetHandle())
+{
+}
+
+} // namespace SQLite3

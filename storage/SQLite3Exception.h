@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+struct sqlite3;
+
+namespace SQLite3 {
+
+class Db;
+
+// The connection's current error text (sqlite3_errmsg).
+std::string GetErrorMessage(sqlite3* handle);
+std::string GetErrorMessage(const std::shared_ptr<Db>& db);
+
+// SQLite's error text and code, taken from a connection when the exception is built.
+class SQLite3Exception : public std::runtime_error {
+public:
+    explicit SQLite3Exception(sqlite3* handle);
+    explicit SQLite3Exception(const std::shared_ptr<Db>& db);
+
+    // The connection's result code (sqlite3_errcode) at the time of the failure.
+    int32_t GetErrorCode() const { return m_errorCode; }
+
+private:
+    int32_t m_errorCode;
+};
+
+} // namespace SQLite3

@@ -1,0 +1,38 @@
+#include "storage/TransactedDatabase.h"
+
+#include "storage/Db.h"
+#include "storage/Statement.h"
+
+#include <sqlite3.h>
+
+namespace SQLite3 {
+
+TransactedDatabase::TransactedDatabase(const std::string& path)
+    : m_db(std::make_shared<Db>(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+    , m_begin(m_db->Prepare("BEGIN IMMEDIATE TRANSACTION;"))
+    , m_commit(m_db->Prepare("COMMIT TRANSACTION;"))
+    , m_rollback(m_db->Prepare("ROLLBACK TRANSACTION;"))
+{
+    m_begin->Execute();
+}
+
+TransactedDatabase::~TransactedDatabase()
+{
+    // No transaction is open only after a commit failed part-way; a failing
+    // rollback must not escape a destructor, and SQLite discards the open
+    // transaction when the connection closes anyway.
+    if (sqlite3_get_autocommit(m_db->GetHandle()) != 0)
+        return;
+    try {
+        m_rollback->Execute();
+    } catch (...) {
+    }
+}
+
+void TransactedDatabase::Commit()
+{
+    m_commit->Execute();
+    m_begin->Execute();
+}
+
+} // namespace SQLite3
