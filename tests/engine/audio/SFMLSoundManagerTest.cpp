@@ -1,0 +1,174 @@
+#include "engine/audio/AudioContext.h"
+#include "engine/audio/SFMLSoundManager.h"
+
+#include "WavFile.h"
+
+#include <SFML/Audio/Listener.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using TorvAudio::SFMLSoundManager;
+
+const unsigned Rate = 8000;
+const unsigned LongSamples = 60 * Rate;  // outlasts any test
+const unsigned ShortSamples = 3 * Rate / 2;
+const unsigned OtherSamples = Rate;
+
+class SFMLSoundManagerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // A device that plays into nothing, unless the caller chose one.
+        ::setenv("ALSOFT_DRIVERS", "null", 0);
+        const std::string folder = AudioTest::ScratchFolder();
+        longPath = folder + "/long.wav";
+        shortPath = folder + "/short.wav";
+        otherPath = folder + "/other.wav";
+        AudioTest::WriteWav(longPath, Rate, LongSamples);
+        AudioTest::WriteWav(shortPath, Rate, ShortSamples);
+        AudioTest::WriteWav(otherPath, Rate, OtherSamples);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(TorvAudio::HasAudioContext()) << "creating the manager must open the audio device";
+        manager.Load("long", longPath);
+        manager.Load("short", shortPath);
+        manager.Load("other", otherPath);
+    }
+
+    void Play(const std::string& name, float volume = 1.0f) { manager.Play(name, b2Vec2(0.0f, 0.0f), 1.0f, volume); }
+
+    // The sample count of the voice's buffer, 0 when it has none.
+    std::size_t VoiceSamples(std::size_t voice) const
+    {
+        const sf::SoundBuffer* buffer = manager.GetVoice(voice).getBuffer();
+        return buffer != nullptr ? buffer->getSampleCount() : 0;
+    }
+
+    int VoicesHolding(unsigned samples) const
+    {
+        int count = 0;
+        for (std::size_t i = 0; i < SFMLSoundManager::VoiceCount; ++i)
+            count += VoiceSamples(i) == samples ? 1 : 0;
+        return count;
+    }
+
+    static inline std::string longPath;
+    static inline std::string shortPath;
+    static inline std::string otherPath;
+    SFMLSoundManager manager;
+};
+
+TEST_F(SFMLSoundManagerTest, ThirtyThirdSoundIsDroppedUntilAVoiceFinishes)
+{
+    for (int i = 0; i < 5; ++i)
+        Play("long");
+    Play("short");
+    Play("short");
+    for (int i = 0; i < 25; ++i)
+        Play("long");
+    for (std::size_t i = 0; i < SFMLSoundManager::VoiceCount; ++i)
+        ASSERT_EQ(manager.GetVoice(i).getStatus(), sf::Sound::Playing) << "voice " << i;
+    EXPECT_EQ(VoiceSamples(5), ShortSamples);
+    EXPECT_EQ(VoiceSamples(6), ShortSamples);
+
+    Play("other");
+    EXPECT_EQ(VoicesHolding(OtherSamples), 0) << "a playing sound was cut short";
+
+    // Voices 5 and 6 finish on their own; the wait is bounded, not measured.
+    for (int i = 0; i < 3000; ++i) {
+        if (manager.GetVoice(5).getStatus() == sf::Sound::Stopped &&
+            manager.GetVoice(6).getStatus() == sf::Sound::Stopped)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(manager.GetVoice(5).getStatus(), sf::Sound::Stopped);
+    ASSERT_EQ(manager.GetVoice(6).getStatus(), sf::Sound::Stopped);
+
+    Play("other");
+    EXPECT_EQ(VoiceSamples(5), OtherSamples);
+    EXPECT_EQ(VoiceSamples(6), ShortSamples);
+    Play("other");
+    EXPECT_EQ(VoiceSamples(6), OtherSamples);
+    Play("other");
+    EXPECT_EQ(VoicesHolding(OtherSamples), 2);
+    EXPECT_EQ(VoicesHolding(LongSamples), 30);
+}
+
+TEST_F(SFMLSoundManagerTest, VoiceIsSetUpFromTheCallAndTheMasterVolume)
+{
+    struct Case {
+        float master;
+        float volume;
+        float expected;
+    };
+    const std::vector<Case> cases = {
+        {1.0f, 1.0f, 100.0f},
+        {0.5f, 0.5f, 25.0f},
+        {1.0f, 0.3f, 30.0f},
+        {0.25f, 1.0f, 25.0f},
+        {1.0f, 0.0f, 0.0f},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        manager.SetVolume(cases[i].master);
+        EXPECT_EQ(manager.GetVolume(), cases[i].master);
+        manager.Play("long", b2Vec2(100.0f + i, -50.0f), 1.5f, cases[i].volume);
+        const sf::Sound& voice = manager.GetVoice(i);
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(voice.getVolume(), cases[i].expected);
+        EXPECT_FLOAT_EQ(voice.getPosition().x, 100.0f + i);
+        EXPECT_FLOAT_EQ(voice.getPosition().y, -50.0f);
+        EXPECT_FLOAT_EQ(voice.getPosition().z, 0.0f);
+        EXPECT_FLOAT_EQ(voice.getPitch(), 1.5f);
+        EXPECT_FALSE(voice.getLoop());
+        EXPECT_FLOAT_EQ(voice.getMinDistance(), 520.0f);
+        EXPECT_FLOAT_EQ(voice.getAttenuation(), 1.0f);
+        EXPECT_EQ(voice.getStatus(), sf::Sound::Playing);
+    }
+    // The master volume reaches only sounds started after it was set.
+    EXPECT_FLOAT_EQ(manager.GetVoice(0).getVolume(), 100.0f);
+}
+
+TEST_F(SFMLSoundManagerTest, LoadKeepsTheFirstGoodSampleOfAName)
+{
+    const std::string folder = AudioTest::ScratchFolder();
+    const std::string garbage = folder + "/garbage.wav";
+    std::ofstream(garbage) << "not a sound file at all";
+
+    manager.Load("long", otherPath);
+    manager.Load("missing", folder + "/no-such-file.wav");
+    manager.Load("garbage", garbage);
+
+    EXPECT_TRUE(manager.IsLoaded("long"));
+    EXPECT_FALSE(manager.IsLoaded("missing"));
+    EXPECT_FALSE(manager.IsLoaded("garbage"));
+
+    Play("missing");
+    Play("garbage");
+    Play("never-loaded");
+    EXPECT_EQ(manager.GetVoice(0).getStatus(), sf::Sound::Stopped);
+    EXPECT_EQ(manager.GetVoice(0).getBuffer(), nullptr);
+
+    Play("long");
+    EXPECT_EQ(VoiceSamples(0), LongSamples);
+}
+
+TEST_F(SFMLSoundManagerTest, ListenerStandsAboveThePlaneOfPlay)
+{
+    manager.SetListenerPosition(b2Vec2(320.0f, -240.0f));
+    const sf::Vector3f listener = sf::Listener::getPosition();
+    EXPECT_FLOAT_EQ(listener.x, 320.0f);
+    EXPECT_FLOAT_EQ(listener.y, -240.0f);
+    EXPECT_FLOAT_EQ(listener.z, 10.0f);
+}
+
+} // namespace
