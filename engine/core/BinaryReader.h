@@ -1,0 +1,79 @@
+#pragma once
+
+#include "engine/core/Exceptions.h"
+
+#include <boost/filesystem/path.hpp>
+
+#include <bit>
+#include <climits>
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace TorvUtil {
+
+// Reads the little-endian values of a data file from a stream it owns. Every
+// fault in the data is thrown as InvalidDataException or, when the data runs
+// short or cannot be decompressed, as UnexpectedEndOfFileException.
+class BinaryReader {
+public:
+    // The largest string length and array count that a data file may hold.
+    static constexpr std::uint32_t kMaxCount = 1048576;
+
+    // Takes ownership of the stream; a null stream throws ArgumentNullException.
+    explicit BinaryReader(std::unique_ptr<std::istream> stream);
+    ~BinaryReader();
+
+    BinaryReader(const BinaryReader&) = delete;
+    BinaryReader& operator=(const BinaryReader&) = delete;
+
+    // Reads exactly count bytes; a count of zero or less throws InvalidDataException.
+    void Read(char* buffer, int count);
+
+    std::int32_t ReadInt32();
+    std::int64_t ReadInt64();
+    float ReadFloat();
+
+    // A 32-bit length (at most kMaxCount) followed by that many bytes, taken as they are.
+    void ReadString(std::string& out);
+
+    // count bytes; a count of zero or less throws ArgumentException.
+    std::vector<unsigned char> ReadBytes(int count);
+
+    // A 32-bit count (at most kMaxCount) followed by the records exactly as T is
+    // laid out in memory; returns the count. A record type should state the size
+    // its format gives next to its definition, e.g.
+    //     static_assert(sizeof(FrameRecord) == 40);
+    template <typename T>
+    int ReadArray(std::vector<T>& out);
+
+private:
+    std::uint32_t ReadCount();
+
+    std::unique_ptr<std::istream> m_stream;
+};
+
+// Opens a gzip-compressed data file. A file that cannot be opened throws
+// std::ios_base::failure naming the file; data that is not gzip fails on the
+// first read as UnexpectedEndOfFileException.
+std::unique_ptr<BinaryReader> OpenReader(const boost::filesystem::path& path);
+
+template <typename T>
+int BinaryReader::ReadArray(std::vector<T>& out)
+{
+    static_assert(std::is_trivially_copyable_v<T>, "records are copied from the file as raw bytes");
+    static_assert(std::endian::native == std::endian::little, "records are stored little-endian");
+    static_assert(sizeof(T) <= INT_MAX / kMaxCount, "the largest array must fit in one read");
+
+    const std::uint32_t count = ReadCount();
+    out.resize(count);
+    if (count > 0) {
+        Read(reinterpret_cast<char*>(out.data()), static_cast<int>(count * sizeof(T)));
+    }
+    return static_cast<int>(count);
+}
+
+} // namespace TorvUtil
