@@ -1,0 +1,46 @@
+#include "engine/core/Platform.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+namespace TorvUtil {
+
+namespace {
+
+// An unset variable and an empty one mean the same here.
+std::string GetEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+} // namespace
+
+boost::filesystem::path GetExecutablePath()
+{
+    boost::system::error_code error;
+    const boost::filesystem::path path = boost::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || path.empty())
+        throw std::runtime_error("Cannot find the path of the running executable: " +
+                                 (error ? error.message() : std::string("empty path")));
+    return path;
+}
+
+boost::filesystem::path GetAppDataPath()
+{
+    // The base directory specification ignores a relative XDG_DATA_HOME.
+    const boost::filesystem::path dataHome = GetEnvironment("XDG_DATA_HOME");
+    if (dataHome.is_absolute())
+        return dataHome;
+
+    const boost::filesystem::path home = GetEnvironment("HOME");
+    if (!home.is_absolute())
+        throw std::runtime_error(
+            "Cannot find the user data folder: neither XDG_DATA_HOME nor HOME names an absolute folder");
+    return home / ".local" / "share";
+}
+
+} // namespace TorvUtil

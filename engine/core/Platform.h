@@ -1,0 +1,16 @@
+#pragma once
+
+#include <boost/filesystem/path.hpp>
+
+// What the program asks of the operating system.
+namespace TorvUtil {
+
+// The full path of the running executable. Throws std::runtime_error when
+// the system cannot tell.
+boost::filesystem::path GetExecutablePath();
+
+// The user's data folder: $XDG_DATA_HOME, else ~/.local/share. Throws
+// std::runtime_error when neither that variable nor HOME gives a folder.
+boost::filesystem::path GetAppDataPath();
+
+} // namespace TorvUtil
