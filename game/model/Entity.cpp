@@ -1,0 +1,7 @@
+#include "game/model/Entity.h"
+
+namespace App {
+
+Entity::~Entity() = default;
+
+}  // namespace App

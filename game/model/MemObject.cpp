@@ -1,0 +1,7 @@
+#include "game/model/MemObject.h"
+
+namespace App {
+
+MemObject::~MemObject() = default;
+
+}  // namespace App
