@@ -7,6 +7,14 @@
 #include <filesystem>
 #include <string>
 
+// Mesa's drivers are built without frame pointers: the fast unwinder stops
+// inside them, and their leaks then escape the suppressions in lsan.supp.
+// Options given in ASAN_OPTIONS still take precedence.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 int main(int argc, char** argv)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "nestwarden-test-XXXXXX").string();
