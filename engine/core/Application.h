@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/core/ApplicationStateChangeListener.h"
+
+#include <memory>
+#include <set>
+#include <string>
+
+namespace TorvUtil {
+class TimeStep;
+}
+namespace TorvAudio {
+class ISoundManager;
+class IMusicManager;
+}
+namespace TorvRenderer {
+class Renderer;
+}
+
+namespace TorvEngine {
+
+class Pointer;
+class Keyboard;
+class Joystick;
+class VectorAverager;
+class TaskManager;
+
+// The engine's one application object. It owns every engine service, starts
+// and stops the game through its hooks and tells the state listeners about
+// its life cycle.
+class Application {
+public:
+    Application();
+    // Deletes the services still held, without telling anyone.
+    ~Application();
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Creates the services, starts the game, then tells the listeners.
+    void Initialise(float width, float height, const std::string& resourceDirectory,
+                    const std::string& userDirectory);
+    // Tells the listeners, stops the game, then deletes the services.
+    void Shutdown();
+
+    // The game runs before the input sources advance their per-frame state,
+    // so every change of a key is seen by exactly one game update.
+    void Update(const TorvUtil::TimeStep& ts);
+    // Sets up a pixel projection with y up, clears, and draws the tasks.
+    void Render();
+    void Resize(float width, float height);
+    void Activate();
+    void Deactivate();
+    // After the window (and its OpenGL context) was re-created.
+    void ResetGraphics();
+
+    void KeyPressed(int code, float time);
+    void KeyReleased(int code, float time);
+    void JoystickMoved(unsigned joystick, int axisCode, float position, float time);
+    void JoystickButtonPressed(unsigned joystick, unsigned button, float time);
+    void JoystickButtonReleased(unsigned joystick, unsigned button, float time);
+    // Releases every key and button held down: the window sends no release
+    // for what is let go while it has no focus.
+    void ReleaseAllInputs(float time);
+
+    // Null before Initialise and after Shutdown.
+    TorvAudio::ISoundManager* GetSoundManager() const { return m_soundManager.get(); }
+    TorvAudio::IMusicManager* GetMusicManager() const { return m_musicManager.get(); }
+    Pointer* GetPointer() const { return m_pointer.get(); }
+    Keyboard* GetKeyboard() const { return m_keyboard.get(); }
+    Joystick* GetJoystick() const { return m_joystick.get(); }
+    TaskManager* GetTaskManager() const { return m_taskManager.get(); }
+
+    ScreenSize GetScreenSize() const { return {m_screenWidth, m_screenHeight}; }
+    std::string GetResourceDirectory() const { return m_resourceDirectory; }
+    std::string GetUserDirectory() const { return m_userDirectory; }
+
+    // Used by the listener's constructor and destructor only.
+    void AddStateChangeListener(ApplicationStateChangeListener* listener);
+    void RemoveStateChangeListener(ApplicationStateChangeListener* listener);
+
+private:
+    void DeleteServices();
+    template <typename Call> void NotifyListeners(Call call);
+
+    std::set<ApplicationStateChangeListener*> m_listeners;
+    std::unique_ptr<TorvAudio::ISoundManager> m_soundManager;
+    std::unique_ptr<TorvAudio::IMusicManager> m_musicManager;
+    std::unique_ptr<Pointer> m_pointer;
+    std::unique_ptr<Keyboard> m_keyboard;
+    std::unique_ptr<Joystick> m_joystick;
+    std::unique_ptr<VectorAverager> m_averager;
+    std::unique_ptr<TaskManager> m_taskManager;
+    std::string m_resourceDirectory;
+    std::string m_userDirectory;
+    float m_screenWidth = 0.0f;
+    float m_screenHeight = 0.0f;
+};
+
+} // namespace TorvEngine
