@@ -1,7 +1,60 @@
-#include <cstdio>
+#include "engine/core/Application.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/MainWindow.h"
+#include "engine/core/Platform.h"
+#include "engine/core/PlatformSaveData.h"
+#include "engine/core/SharedGlContext.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <exception>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+int RunGame()
+{
+    const TorvEngine::SharedGlContext glContext;
+
+    const boost::filesystem::path resourceDirectory = TorvUtil::GetExecutablePath().parent_path();
+    const boost::filesystem::path userDirectory = TorvUtil::GetAppDataPath() / TorvEngine::WindowTitle;
+    boost::filesystem::create_directories(userDirectory);
+
+    TorvEngine::WindowSettings settings;
+    TorvUtil::PlatformSaveData store(userDirectory.string());
+    store.Load(settings.width, settings.height, settings.fullscreen, settings.border);
+
+    TorvEngine::MainWindow window(settings, &store);
+    window.Create();
+
+    auto application = std::make_unique<TorvEngine::Application>();
+    const TorvEngine::ScreenSize size = window.GetSize();
+    application->Initialise(size.first, size.second, resourceDirectory.string(), userDirectory.string());
+    application->Activate();
+
+    TorvEngine::FrameLoop loop(window, *application);
+    loop.Run();
+
+    if (loop.IsActive())
+        application->Deactivate();
+    application->Shutdown();
+    application.reset();
+    window.Close();
+    return 0;
+}
+
+} // namespace
 
 int main()
 {
-    std::puts("Nestwarden: the game is not built yet.");
-    return 0;
+    // Everything the game owns is destroyed on the way here, whatever failed.
+    try {
+        return RunGame();
+    } catch (const std::exception& error) {
+        std::cerr << "Error: " << error.what() << std::endl;
+    } catch (...) {
+        std::cerr << "Error: unknown exception" << std::endl;
+    }
+    return 1;
 }

@@ -1,0 +1,82 @@
+#include "engine/core/MainWindow.h"
+
+#include "engine/core/PlatformSaveData.h"
+#include "engine/core/WindowIcon.h"
+
+#include <SFML/Window/ContextSettings.hpp>
+
+#include <algorithm>
+
+namespace TorvEngine {
+
+namespace {
+
+constexpr unsigned BitsPerPixel = 32;
+
+} // namespace
+
+sf::Uint32 WindowStyleFor(const WindowSettings& settings)
+{
+    if (settings.fullscreen)
+        return sf::Style::Fullscreen;
+    if (settings.border)
+        return sf::Style::Titlebar | sf::Style::Close;
+    return sf::Style::None;
+}
+
+sf::VideoMode ChooseVideoMode(const WindowSettings& settings,
+                              const std::vector<sf::VideoMode>& fullscreenModes,
+                              const sf::VideoMode& desktopMode)
+{
+    const sf::VideoMode wanted(settings.width, settings.height, BitsPerPixel);
+    if (!settings.fullscreen)
+        return wanted;
+    if (std::find(fullscreenModes.begin(), fullscreenModes.end(), wanted) != fullscreenModes.end())
+        return wanted;
+    // The same size at another depth is still the size the player chose.
+    const auto sameSize = std::find_if(fullscreenModes.begin(), fullscreenModes.end(),
+                                       [&](const sf::VideoMode& mode) {
+                                           return mode.width == wanted.width && mode.height == wanted.height;
+                                       });
+    if (sameSize != fullscreenModes.end())
+        return *sameSize;
+    return desktopMode;
+}
+
+MainWindow::MainWindow(const WindowSettings& settings, TorvUtil::PlatformSaveData* store)
+    : m_settings(settings), m_store(store)
+{
+}
+
+void MainWindow::Create()
+{
+    const sf::VideoMode mode =
+        ChooseVideoMode(m_settings, sf::VideoMode::getFullscreenModes(), sf::VideoMode::getDesktopMode());
+    // A compatibility context: the renderer draws with fixed-function OpenGL.
+    const sf::ContextSettings context(24, 8, 0);
+    m_window.create(mode, WindowTitle, WindowStyleFor(m_settings), context);
+    m_window.setVerticalSyncEnabled(false);
+    m_window.setFramerateLimit(60);
+    m_window.setMouseCursorVisible(false);
+    // The keyboard source drops repeats anyway; without them a held
+    // Alt+Return would re-create the window over and over.
+    m_window.setKeyRepeatEnabled(false);
+    // A re-created window is a new system window, which has no icon yet.
+    SetWindowIcon(m_window);
+
+    if (m_store != nullptr)
+        m_store->Save(m_settings.width, m_settings.height, m_settings.fullscreen, m_settings.border);
+}
+
+void MainWindow::Close()
+{
+    m_window.close();
+}
+
+ScreenSize MainWindow::GetSize() const
+{
+    const sf::Vector2u size = m_window.getSize();
+    return {static_cast<float>(size.x), static_cast<float>(size.y)};
+}
+
+} // namespace TorvEngine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/core/ApplicationStateChangeListener.h"
+#include "engine/core/WindowSettings.h"
+
+#include <SFML/Window/VideoMode.hpp>
+#include <SFML/Window/Window.hpp>
+
+#include <vector>
+
+namespace TorvUtil {
+class PlatformSaveData;
+}
+
+namespace TorvEngine {
+
+// The window's title, also the name of the user folder.
+inline constexpr const char* WindowTitle = "Nestwarden";
+
+// The window library's style for the settings: full screen, a titled window
+// with a close box that cannot be resized, or no border at all.
+sf::Uint32 WindowStyleFor(const WindowSettings& settings);
+
+// The mode the window is opened with. A full-screen size that the display
+// does not offer falls back to the desktop's own mode.
+sf::VideoMode ChooseVideoMode(const WindowSettings& settings,
+                              const std::vector<sf::VideoMode>& fullscreenModes,
+                              const sf::VideoMode& desktopMode);
+
+// The program's one window and the settings it is opened with.
+class MainWindow {
+public:
+    // store may be null; otherwise it must outlive the window.
+    MainWindow(const WindowSettings& settings, TorvUtil::PlatformSaveData* store);
+
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Opens the window from the settings, closing the one already open, and
+    // saves the settings, so that the next run opens it as it is now.
+    void Create();
+    void Close();
+
+    sf::Window& GetWindow() { return m_window; }
+    WindowSettings& GetSettings() { return m_settings; }
+    // The size of the window as it is, not as the settings asked for.
+    ScreenSize GetSize() const;
+
+private:
+    sf::Window m_window;
+    WindowSettings m_settings;
+    TorvUtil::PlatformSaveData* m_store;
+};
+
+} // namespace TorvEngine
