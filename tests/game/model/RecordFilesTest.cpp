@@ -1,14 +1,18 @@
 // The record readers on data files that the project's writer makes.
+#include "game/model/ClassEntity.h"
 #include "game/model/LevelEntity.h"
 #include "game/model/ModuleEntity.h"
 #include "game/model/MusicEntity.h"
 #include "game/model/ProjectEntity.h"
 #include "game/model/SampleEntity.h"
 #include "game/model/SharedBehaviourData.h"
+#include "game/model/SharedObjectData.h"
+#include "game/runtime/Runtime.h"
 
 #include "engine/core/BinaryReader.h"
 #include "engine/core/Exceptions.h"
 #include "tools/datawriter/BinaryWriter.h"
+#include "tools/datawriter/ClassRecordWriter.h"
 #include "tools/datawriter/GzipFile.h"
 #include "tools/datawriter/LevelRecordWriter.h"
 #include "tools/datawriter/ModuleRecordWriter.h"
@@ -102,6 +106,49 @@ TEST_F(RecordFiles, ProjectEntityRecordsReadBackInSequence)
 
     EXPECT_EQ(reader->ReadInt32(), 12345);
     EXPECT_THROW(reader->ReadInt32(), TorvUtil::UnexpectedEndOfFileException);
+}
+
+TEST_F(RecordFiles, ClassRecordReadsBackWithItsBehaviours)
+{
+    DataWriter::SharedObjectRecord cls;
+    cls.id = 700;
+    cls.parameters = {{"physics", "Dynamic"}};
+    cls.classId = 0;
+    cls.componentKind = 1;
+    cls.animationSet = "Bird.panim";
+    cls.visible = 1;
+    cls.depth = 4;
+    cls.rectangle = b2AABB{b2Vec2(-16.0f, -8.0f), b2Vec2(16.0f, 24.0f)};
+    cls.angleDegrees = 180.0f;
+    cls.behaviours = {{701, {{"activate-priority", "2"}}, "BirdBehaviour", ""},
+                      {702, {{"rate", "30"}}, "ParticleDefSettings", "emitter"}};
+
+    DataWriter::BinaryWriter writer;
+    DataWriter::WriteClassRecord(writer, cls);
+    writer.WriteInt32(4321);
+    auto reader = WriteAndOpen(writer);
+
+    App::Runtime runtime(nullptr, nullptr);
+    const App::ClassEntity classEntity(&runtime, *reader);
+    const App::SharedObjectData& data = *classEntity.GetData();
+    EXPECT_EQ(classEntity.GetId().GetValue(), 700u);
+    EXPECT_EQ(classEntity.GetParameters().GetString("physics", ""), "Dynamic");
+    EXPECT_TRUE(data.GetClassId().IsNull());
+    EXPECT_TRUE(data.GetComponentType() == App::EntityId(1));
+    EXPECT_EQ(data.GetAnimationSetName(), "Bird.panim");
+    EXPECT_FALSE(data.IsDisabled());
+    EXPECT_TRUE(data.IsVisible());
+    EXPECT_EQ(data.GetDepth(), 4);
+    EXPECT_EQ(data.GetRectangle().lowerBound, b2Vec2(-16.0f, -8.0f));
+    EXPECT_EQ(data.GetRectangle().upperBound, b2Vec2(16.0f, 24.0f));
+    EXPECT_EQ(data.GetRotation(), 180.0f * 0.017453292f);
+    ASSERT_EQ(data.GetBehaviourData().size(), 2u);
+    EXPECT_EQ(data.GetBehaviourData()[0]->GetTypeName(), "BirdBehaviour");
+    EXPECT_EQ(data.GetBehaviourData()[0]->GetParameters().GetInt("activate-priority", 0), 2);
+    EXPECT_EQ(data.GetBehaviourData()[1]->GetId().GetValue(), 702u);
+    EXPECT_EQ(data.GetBehaviourData()[1]->GetTypeName(), "ParticleDefSettings");
+
+    EXPECT_EQ(reader->ReadInt32(), 4321);
 }
 
 }  // namespace
