@@ -1,0 +1,71 @@
+#include "engine/renderer/RenderScene.h"
+
+#include "engine/renderer/RenderNode.h"
+
+#include <algorithm>
+
+namespace TorvRenderer {
+
+namespace {
+
+constexpr float Margin = 8.0f;
+constexpr float DisplacementMultiplier = 2.0f;
+constexpr std::size_t VisibleReserve = 1000;
+
+} // namespace
+
+RenderScene::RenderScene()
+    : m_tree(Margin, DisplacementMultiplier)
+{
+    m_visible.reserve(VisibleReserve);
+}
+
+RenderScene::~RenderScene()
+{
+    for (RenderNode* node : m_nodes) {
+        node->m_scene = nullptr;
+    }
+}
+
+void RenderScene::Render(const b2AABB& view, Renderer* renderer)
+{
+    m_visible.clear();
+    m_tree.Query(this, view);
+    // Equal depths have no meaning of their own; a stable sort at least keeps
+    // their order the same from one frame to the next.
+    std::stable_sort(m_visible.begin(), m_visible.end(),
+                     [](const RenderNode* a, const RenderNode* b) { return a->GetDepth() < b->GetDepth(); });
+    for (RenderNode* node : m_visible) {
+        node->Draw(renderer);
+    }
+}
+
+bool RenderScene::QueryCallback(int proxyId)
+{
+    m_visible.push_back(static_cast<RenderNode*>(m_tree.GetUserData(proxyId)));
+    return true;
+}
+
+int RenderScene::AddNode(RenderNode* node)
+{
+    m_nodes.insert(node);
+    return m_tree.CreateProxy(node->GetBounds(), node);
+}
+
+void RenderScene::RemoveNode(RenderNode* node)
+{
+    if (m_nodes.erase(node) == 0) {
+        return;
+    }
+    m_tree.DestroyProxy(node->GetProxyId());
+}
+
+bool RenderScene::MoveNode(RenderNode* node)
+{
+    if (m_nodes.count(node) == 0) {
+        return false;
+    }
+    return m_tree.MoveProxy(node->GetProxyId(), node->GetBounds(), b2Vec2(0.0f, 0.0f));
+}
+
+} // namespace TorvRenderer
