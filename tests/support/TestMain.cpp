@@ -17,6 +17,13 @@ extern "C" const char* __asan_default_options()
 
 int main(int argc, char** argv)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // With the slow unwinder, llvmpipe deadlocks as soon as it compiles a
+    // shader: registering the JIT code's unwind tables allocates while holding
+    // the unwinder's own lock. softpipe compiles nothing. A GALLIUM_DRIVER
+    // given in the environment still wins.
+    ::setenv("GALLIUM_DRIVER", "softpipe", 0);
+#endif
     std::string pattern = (std::filesystem::temp_directory_path() / "nestwarden-test-XXXXXX").string();
     const char* home = ::mkdtemp(pattern.data());
     if (home == nullptr) {
