@@ -8,6 +8,7 @@
 #include "engine/input/Keyboard.h"
 #include "engine/input/Pointer.h"
 #include "engine/input/VectorAverager.h"
+#include "engine/renderer/Renderer.h"
 
 #include <GL/gl.h>
 
@@ -42,6 +43,7 @@ void Application::Initialise(float width, float height, const std::string& resou
 
     m_soundManager = TorvAudio::CreateSoundManager(this);
     m_musicManager = TorvAudio::CreateMusicManager(this);
+    m_renderer = std::make_unique<TorvRenderer::Renderer>();
     m_pointer = std::make_unique<Pointer>();
     m_keyboard = std::make_unique<Keyboard>();
     m_joystick = std::make_unique<Joystick>();
@@ -68,6 +70,7 @@ void Application::DeleteServices()
     m_joystick.reset();
     m_keyboard.reset();
     m_pointer.reset();
+    m_renderer.reset();
     m_musicManager.reset();
     m_soundManager.reset();
 }
@@ -86,12 +89,12 @@ void Application::Render()
     glViewport(0, 0, static_cast<GLsizei>(m_screenWidth), static_cast<GLsizei>(m_screenHeight));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0.0, m_screenWidth, 0.0, m_screenHeight, -100.0, 100.0);
+    TorvRenderer::glOrthof(0.0f, m_screenWidth, 0.0f, m_screenHeight, -100.0f, 100.0f);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    m_taskManager->Render(nullptr);
+    m_taskManager->Render(m_renderer.get());
 }
 
 void Application::Resize(float width, float height)
@@ -114,6 +117,7 @@ void Application::Deactivate()
 
 void Application::ResetGraphics()
 {
+    m_renderer->ResetGraphics();
     NotifyListeners([](ApplicationStateChangeListener* l) { l->OnGraphicsReset(); });
 }
 

@@ -86,6 +86,7 @@ private:
     std::set<ApplicationStateChangeListener*> m_listeners;
     std::unique_ptr<TorvAudio::ISoundManager> m_soundManager;
     std::unique_ptr<TorvAudio::IMusicManager> m_musicManager;
+    std::unique_ptr<TorvRenderer::Renderer> m_renderer;
     std::unique_ptr<Pointer> m_pointer;
     std::unique_ptr<Keyboard> m_keyboard;
     std::unique_ptr<Joystick> m_joystick;

@@ -21,7 +21,7 @@ from Xlib import X, Xatom, display, error, protocol
 
 TITLE = "Nestwarden"
 SCREEN = (1280, 1024)
-TIMEOUT = 60.0 if os.environ.get("ASAN_OPTIONS") or os.environ.get("LSAN_OPTIONS") else 30.0
+TIMEOUT = 60.0
 SCHEMA = ("CREATE TABLE gfx(id\t\t\tINTEGER PRIMARY KEY,width\t\tINTEGER,height\t\tINTEGER,"
           "fullscreen\tINTEGER,border\t\tINTEGER)")
 
@@ -81,6 +81,11 @@ class XServer:
                 self.process.wait()
 
 
+def built_with_address_sanitizer(executable):
+    with open(executable, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
 class Game:
     """One run of the executable with its own user folder."""
 
@@ -91,9 +96,13 @@ class Game:
         env = dict(os.environ)
         env.update({"DISPLAY": server.name, "XDG_DATA_HOME": data_home,
                     "ALSOFT_DRIVERS": env.get("ALSOFT_DRIVERS", "null")})
-        # Mesa's drivers have no frame pointers: only the slow unwinder gets
-        # far enough up their stacks for the suppressions in lsan.supp to match.
-        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"]))
+        if built_with_address_sanitizer(executable):
+            # Mesa's drivers have no frame pointers: only the slow unwinder
+            # gets far enough up their stacks for the suppressions in
+            # lsan.supp to match. With it, llvmpipe deadlocks registering its
+            # compiled shaders, so softpipe draws (unless the caller chose).
+            env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"]))
+            env.setdefault("GALLIUM_DRIVER", "softpipe")
         env.update(extra_env or {})
         for name, value in list(env.items()):
             if value is None:

@@ -215,6 +215,7 @@ TEST_F(ApplicationTest, RendersInPixelsWithYUp)
     application.Update(TorvUtil::TimeStep(0.0f, 1, 1.0f / 60.0f));
     application.Render();
     ASSERT_EQ(log.back(), "task render");
+    EXPECT_NE(task->renderer, nullptr);
 
     EXPECT_EQ(task->viewport[2], 640);
     EXPECT_EQ(task->viewport[3], 480);
