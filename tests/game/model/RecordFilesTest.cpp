@@ -1,6 +1,7 @@
 // The record readers on data files that the project's writer makes.
 #include "game/model/ClassEntity.h"
 #include "game/model/LevelEntity.h"
+#include "game/model/LevelLayerEntity.h"
 #include "game/model/ModuleEntity.h"
 #include "game/model/MusicEntity.h"
 #include "game/model/ProjectEntity.h"
@@ -14,6 +15,7 @@
 #include "tools/datawriter/BinaryWriter.h"
 #include "tools/datawriter/ClassRecordWriter.h"
 #include "tools/datawriter/GzipFile.h"
+#include "tools/datawriter/LayerRecordWriter.h"
 #include "tools/datawriter/LevelRecordWriter.h"
 #include "tools/datawriter/ModuleRecordWriter.h"
 #include "tools/datawriter/MusicRecordWriter.h"
@@ -147,6 +149,40 @@ TEST_F(RecordFiles, ClassRecordReadsBackWithItsBehaviours)
     EXPECT_EQ(data.GetBehaviourData()[0]->GetParameters().GetInt("activate-priority", 0), 2);
     EXPECT_EQ(data.GetBehaviourData()[1]->GetId().GetValue(), 702u);
     EXPECT_EQ(data.GetBehaviourData()[1]->GetTypeName(), "ParticleDefSettings");
+
+    EXPECT_EQ(reader->ReadInt32(), 4321);
+}
+
+TEST_F(RecordFiles, LayerRecordReadsBack)
+{
+    DataWriter::LayerRecord layer;
+    layer.id = 800;
+    layer.parameters = {{"name", "front"}};
+    layer.parallax = b2Vec2(0.5f, 1.0f);
+    layer.size = b2Vec2(2048.0f, 576.0f);
+    layer.viewSize = b2Vec2(640.0f, 480.0f);
+    layer.clipped = 1;
+    layer.disabled = 0;
+    layer.visible = 1;
+    layer.usesViewSize = 0;
+    layer.alpha = 0.75f;
+
+    DataWriter::BinaryWriter writer;
+    DataWriter::WriteLayerRecord(writer, layer);
+    writer.WriteInt32(4321);
+    auto reader = WriteAndOpen(writer);
+
+    App::LevelLayerEntity layerEntity(nullptr, *reader);
+    EXPECT_EQ(layerEntity.GetId().GetValue(), 800u);
+    EXPECT_EQ(layerEntity.GetParameters().GetString("name", ""), "front");
+    EXPECT_EQ(layerEntity.GetParallax(), b2Vec2(0.5f, 1.0f));
+    EXPECT_EQ(layerEntity.GetSize(), b2Vec2(2048.0f, 576.0f));
+    EXPECT_EQ(layerEntity.GetViewSize(), b2Vec2(640.0f, 480.0f));
+    EXPECT_TRUE(layerEntity.IsClipped());
+    EXPECT_FALSE(layerEntity.IsDisabled());
+    EXPECT_TRUE(layerEntity.IsVisible());
+    EXPECT_FALSE(layerEntity.UsesViewSize());
+    EXPECT_EQ(layerEntity.GetAlpha(), 0.75f);
 
     EXPECT_EQ(reader->ReadInt32(), 4321);
 }
