@@ -4,6 +4,7 @@
 #include "engine/core/Exceptions.h"
 #include "game/model/ClassEntity.h"
 #include "game/model/LevelEntity.h"
+#include "game/model/LevelLayerEntity.h"
 #include "game/model/MusicEntity.h"
 #include "game/model/SampleEntity.h"
 #include "game/model/SharedBehaviourData.h"
@@ -97,6 +98,11 @@ Entity* Runtime::FindEntity(const EntityId& id) const
 ClassEntity* Runtime::FindClass(const EntityId& id) const
 {
     return Find<ClassEntity>(id);
+}
+
+LevelLayerEntity* Runtime::FindLevelLayer(const EntityId& id) const
+{
+    return Find<LevelLayerEntity>(id);
 }
 
 LevelEntity* Runtime::FindLevel(const EntityId& id) const

@@ -5,6 +5,7 @@
 #include "engine/core/Exceptions.h"
 #include "game/model/ClassEntity.h"
 #include "game/model/LevelEntity.h"
+#include "game/model/LevelLayerEntity.h"
 #include "game/model/MemObject.h"
 #include "game/model/MusicEntity.h"
 #include "game/model/ParameterSet.h"
@@ -13,6 +14,7 @@
 #include "game/model/SharedObjectData.h"
 #include "tools/datawriter/BinaryWriter.h"
 #include "tools/datawriter/ClassRecordWriter.h"
+#include "tools/datawriter/LayerRecordWriter.h"
 #include "tools/datawriter/LevelRecordWriter.h"
 #include "tools/datawriter/MusicRecordWriter.h"
 #include "tools/datawriter/SampleRecordWriter.h"
@@ -282,8 +284,8 @@ TEST_F(RuntimeLookupTest, CollectsOwnSamplesThenThoseUpTheChain)
     EXPECT_EQ(SampleIds(fromProject, 0, fromProject.size()), (std::vector<std::uint64_t>{10, 11}));
 }
 
-// The typed lookups over the project's records: a level runtime sees the
-// project's classes, levels and music unless it knows the id itself.
+// The typed lookups: a level runtime sees the project's classes, levels and
+// music unless it knows the id itself; the project never sees the level's.
 TEST_F(RuntimeLookupTest, TypedLookupsFindTheProjectsRecordsThroughTheChain)
 {
     DataWriter::BinaryWriter writer;
@@ -294,6 +296,9 @@ TEST_F(RuntimeLookupTest, TypedLookupsFindTheProjectsRecordsThroughTheChain)
     }
     DataWriter::WriteLevelRecord(writer, {8, {}, "one.plevel", 1024.0f, 576.0f});
     DataWriter::WriteMusicRecord(writer, {9, {}, "theme.ogg"});
+    DataWriter::LayerRecord layerRecord;
+    layerRecord.id = 10;
+    DataWriter::WriteLayerRecord(writer, layerRecord);
     auto reader = ReaderOver(writer);
     auto* classFive = new App::ClassEntity(&project, *reader);
     project.Add(classFive);
@@ -307,6 +312,10 @@ TEST_F(RuntimeLookupTest, TypedLookupsFindTheProjectsRecordsThroughTheChain)
     auto* music = new App::MusicEntity(&project, *reader);
     project.Add(music);
     project.RegisterEntity(music);
+    // Layers belong to the level that reads them.
+    auto* layer = new App::LevelLayerEntity(&level, *reader);
+    level.Add(layer);
+    level.RegisterEntity(layer);
     // An instance of the level under the id of a class hides that class.
     Make<Sprite>(level, 5);
 
@@ -316,6 +325,8 @@ TEST_F(RuntimeLookupTest, TypedLookupsFindTheProjectsRecordsThroughTheChain)
     EXPECT_EQ(level.FindLevel(EntityId(8)), levelRecord);
     EXPECT_EQ(level.FindMusic(EntityId(9)), music);
     EXPECT_EQ(level.FindMusic(EntityId(8)), nullptr);
+    EXPECT_EQ(level.FindLevelLayer(EntityId(10)), layer);
+    EXPECT_EQ(project.FindLevelLayer(EntityId(10)), nullptr);
 }
 
 TEST(RuntimeRecordTest, SharedRecordsAreOwnedByTheRuntimeThatReadThem)
