@@ -15,6 +15,7 @@ namespace {
 
 int RunGame()
 {
+    TorvUtil::RequireDisplay();
     const TorvEngine::SharedGlContext glContext;
 
     const boost::filesystem::path resourceDirectory = TorvUtil::GetExecutablePath().parent_path();

@@ -2,6 +2,8 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <X11/Xlib.h>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -41,6 +43,17 @@ boost::filesystem::path GetAppDataPath()
         throw std::runtime_error(
             "Cannot find the user data folder: neither XDG_DATA_HOME nor HOME names an absolute folder");
     return home / ".local" / "share";
+}
+
+void RequireDisplay()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        const std::string name = GetEnvironment("DISPLAY");
+        throw std::runtime_error("Cannot open the X display " +
+                                 (name.empty() ? std::string("(DISPLAY is not set)") : "'" + name + "'"));
+    }
+    XCloseDisplay(display);
 }
 
 } // namespace TorvUtil

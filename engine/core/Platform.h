@@ -13,4 +13,8 @@ boost::filesystem::path GetExecutablePath();
 // std::runtime_error when neither that variable nor HOME gives a folder.
 boost::filesystem::path GetAppDataPath();
 
+// Checks that the X display can be opened. Throws std::runtime_error when it
+// cannot; the window library would otherwise abort the process.
+void RequireDisplay();
+
 } // namespace TorvUtil

@@ -316,6 +316,7 @@ def failures_end_with_a_message(executable, server, work):
     cases = [
         ("user folder is a file", blocked, {}),
         ("no data folder at all", "relative/data", {"HOME": None}),
+        ("no X display", os.path.join(work, "no-display"), {"DISPLAY": None}),
     ]
     for name, data_home, extra in cases:
         game = Game(executable, server, data_home, extra)

@@ -4,8 +4,7 @@
 #include "engine/core/TimeStep.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/KeyboardObserver.h"
-
-#include <SFML/Window/Context.hpp>
+#include "support/GlTestContext.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -114,7 +113,8 @@ TEST(ApplicationListeners, AListenerWithoutApplicationRegistersNowhere)
 // which the test environment provides (an X server, OpenAL's null driver).
 class ApplicationTest : public testing::Test {
 protected:
-    sf::Context context;
+    static void SetUpTestSuite() { TestSupport::ActivateGlTestContext(); }
+
     Application application;
 };
 

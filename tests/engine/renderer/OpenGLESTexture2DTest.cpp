@@ -4,9 +4,8 @@
 #include "engine/core/Exceptions.h"
 #include "engine/renderer/OpenGLESTexture2D.h"
 #include "tools/datawriter/BinaryWriter.h"
+#include "support/GlTestContext.h"
 #include "tools/datawriter/TextureWriter.h"
-
-#include <SFML/Window/Context.hpp>
 
 #include <GL/gl.h>
 
@@ -73,14 +72,7 @@ GLint BoundTexture()
 
 class OpenGLESTexture2DTest : public ::testing::Test {
 protected:
-    // One context for the whole process. Destroying the last context unloads
-    // Mesa's driver, whose own small leak then shows up in the sanitizer build
-    // without a module name to suppress it by.
-    static void SetUpTestSuite()
-    {
-        static sf::Context* const context = new sf::Context();
-        context->setActive(true);
-    }
+    static void SetUpTestSuite() { TestSupport::ActivateGlTestContext(); }
 
     // Reads the record, then checks that the reader stopped right after it.
     std::unique_ptr<OpenGLESTexture2D> Load(const TextureRecord& texture)

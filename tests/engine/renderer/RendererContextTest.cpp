@@ -1,7 +1,7 @@
 // The renderer against a real OpenGL context (run under an X server).
 #include "engine/renderer/Renderer.h"
+#include "support/GlTestContext.h"
 
-#include <SFML/Window/Context.hpp>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,14 +11,13 @@ namespace {
 using TorvRenderer::GLState;
 using TorvRenderer::Renderer;
 
-constexpr int Size = 64;
+constexpr int Size = TestSupport::GlTestContextSize;
 
 class RendererContext : public ::testing::Test {
 protected:
     RendererContext()
-        : context(sf::ContextSettings(24, 8, 0), Size, Size)
     {
-        context.setActive(true);
+        TestSupport::ActivateGlTestContext();
         glViewport(0, 0, Size, Size);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -34,8 +33,6 @@ protected:
         glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         return rgba[0];
     }
-
-    sf::Context context;
 };
 
 TEST_F(RendererContext, AppliedStateIsWhatOpenGLReports)
