@@ -221,8 +221,22 @@ def stored_row(data_home):
     return sqlite(settings_file(data_home), "SELECT id, width, height, fullscreen, border FROM gfx;")
 
 
-def wait_for_row(data_home, expected):
-    wait_until("the stored row %s" % expected, lambda: stored_row(data_home) == expected)
+def running_row(game):
+    """The stored row while the game runs, read from a copy of the file. A
+    reader of the live file holds a shared lock that makes the game's own
+    commit fail at once with SQLITE_BUSY, and the game then ends with an
+    error; a copy taken halfway through a commit just reads as not yet."""
+    game.check_running()
+    snapshot = os.path.join(game.data_home, "snapshot.db")
+    shutil.copyfile(settings_file(game.data_home), snapshot)
+    result = subprocess.run(["sqlite3", "-batch", snapshot, "SELECT id, width, height, fullscreen, border FROM gfx;"],
+                            capture_output=True, text=True, timeout=TIMEOUT)
+    os.remove(snapshot)
+    return result.stdout.strip() if result.returncode == 0 else None
+
+
+def wait_for_row(game, expected):
+    wait_until("the stored row %s" % expected, lambda: running_row(game) == expected)
 
 
 def expect(what, actual, wanted):
@@ -271,13 +285,13 @@ def toggles_recreate_the_window_and_rewrite_the_row(executable, server, work):
         window = game.wait_for_window(not_this=window)
         expect("borderless size", window_size(server, window), (640, 480))
         expect("title bar after Control+Return", has_title_bar(server, window), False)
-        wait_for_row(data_home, "1|640|480|0|0")
+        wait_for_row(game, "1|640|480|0|0")
 
         # Alt+Return: full screen.
         game.press(window, "alt+Return")
         window = game.wait_for_window(not_this=window)
         expect("full-screen size", window_size(server, window), SCREEN)
-        wait_for_row(data_home, "1|640|480|1|0")
+        wait_for_row(game, "1|640|480|1|0")
 
         # Control+Return in full screen is a key for the game: the border
         # stays off, as the next window shows.
@@ -286,19 +300,19 @@ def toggles_recreate_the_window_and_rewrite_the_row(executable, server, work):
         window = game.wait_for_window(not_this=window)
         expect("windowed size again", window_size(server, window), (640, 480))
         expect("title bar after Control+Return in full screen", has_title_bar(server, window), False)
-        wait_for_row(data_home, "1|640|480|0|0")
+        wait_for_row(game, "1|640|480|0|0")
 
         # Alt+Control+Return toggles full screen, not the border.
         game.press(window, "ctrl+alt+Return")
         window = game.wait_for_window(not_this=window)
         expect("full-screen size from Alt+Control+Return", window_size(server, window), SCREEN)
-        wait_for_row(data_home, "1|640|480|1|0")
+        wait_for_row(game, "1|640|480|1|0")
         game.press(window, "alt+Return")
         window = game.wait_for_window(not_this=window)
         game.press(window, "ctrl+Return")
         window = game.wait_for_window(not_this=window)
         expect("title bar back", has_title_bar(server, window), True)
-        wait_for_row(data_home, "1|640|480|0|1")
+        wait_for_row(game, "1|640|480|0|1")
 
         game.close(window)
         expect("exit status", game.wait_for_exit(), 0)
