@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -90,11 +91,18 @@ int64_t BytesPerPixel(GLenum format, GLenum type)
     }
 }
 
-// The bytes OpenGL reads for a raw level: every row but the last padded to the alignment.
+// Stands for a raw level larger than any 32-bit byte count; a level of up to
+// 2^30 x 2^30 texels of 16 bytes each would not fit a 64-bit count either.
+constexpr int64_t BeyondAnyLevel = std::numeric_limits<int64_t>::max();
+
+// The bytes OpenGL reads for a raw level: every row but the last padded to the
+// alignment; BeyondAnyLevel when that does not fit 64 bits.
 int64_t RawLevelBytes(int64_t bytesPerPixel, int width, int height)
 {
     const int64_t rowBytes = bytesPerPixel * width;
     const int64_t stride = (rowBytes + UnpackAlignment - 1) / UnpackAlignment * UnpackAlignment;
+    if (height > 1 && stride > (BeyondAnyLevel - rowBytes) / (height - 1))
+        return BeyondAnyLevel;
     return stride * (height - 1) + rowBytes;
 }
 
@@ -150,7 +158,10 @@ void CheckLevelSize(const TextureHeader& header, size_t byteCount, int level, in
     }
     const int64_t needed = RawLevelBytes(bytesPerPixel, width, height);
     if (static_cast<int64_t>(byteCount) < needed) {
-        problem << "; its rows need " << needed << ".";
+        if (needed == BeyondAnyLevel)
+            problem << "; its rows need more than any level can hold.";
+        else
+            problem << "; its rows need " << needed << ".";
         throw TorvUtil::InvalidDataException(problem.str());
     }
 }
