@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -44,9 +45,9 @@ public:
     std::vector<unsigned char> ReadBytes(int count);
 
     // A 32-bit count (at most kMaxCount) followed by the records exactly as T is
-    // laid out in memory; returns the count. A record type should state the size
-    // its format gives next to its definition, e.g.
-    //     static_assert(sizeof(FrameRecord) == 40);
+    // laid out in memory; returns the count. A record struct declares the size
+    // its format gives it, which must be its size in memory:
+    //     struct FrameRecord { ...; static constexpr std::size_t kStoredSize = 40; };
     template <typename T>
     int ReadArray(std::vector<T>& out);
 
@@ -61,10 +62,25 @@ private:
 // first read as UnexpectedEndOfFileException.
 std::unique_ptr<BinaryReader> OpenReader(const boost::filesystem::path& path);
 
+// The size of one record in the file: a number's own size, or the kStoredSize
+// that a record struct declares.
+template <typename T>
+constexpr std::size_t StoredRecordSize()
+{
+    if constexpr (std::is_arithmetic_v<T>) {
+        return sizeof(T);
+    } else {
+        static_assert(requires { T::kStoredSize; },
+                      "a record struct declares static constexpr std::size_t kStoredSize, its size in the file");
+        return T::kStoredSize;
+    }
+}
+
 template <typename T>
 int BinaryReader::ReadArray(std::vector<T>& out)
 {
     static_assert(std::is_trivially_copyable_v<T>, "records are copied from the file as raw bytes");
+    static_assert(sizeof(T) == StoredRecordSize<T>(), "the record's layout in memory differs from its size in the file");
     static_assert(std::endian::native == std::endian::little, "records are stored little-endian");
     static_assert(sizeof(T) <= INT_MAX / kMaxCount, "the largest array must fit in one read");
 

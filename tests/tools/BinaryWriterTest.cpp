@@ -30,8 +30,8 @@ struct Record {
     std::int32_t kind;
     float x;
     std::int64_t id;
+    static constexpr std::size_t kStoredSize = 16;
 };
-static_assert(sizeof(Record) == 16);
 
 } // namespace
 

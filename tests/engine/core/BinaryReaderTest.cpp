@@ -45,8 +45,8 @@ void ExpectExactly(const std::function<void()>& call, const std::string& message
 struct Record {
     std::int32_t id;
     float weight;
+    static constexpr std::size_t kStoredSize = 8;
 };
-static_assert(sizeof(Record) == 8);
 
 } // namespace
 
