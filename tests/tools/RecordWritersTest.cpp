@@ -2,12 +2,10 @@
 #include "tools/datawriter/BinaryWriter.h"
 #include "tools/datawriter/ClassRecordWriter.h"
 #include "tools/datawriter/LayerRecordWriter.h"
+#include "tools/datawriter/FileRecordWriter.h"
 #include "tools/datawriter/LevelRecordWriter.h"
-#include "tools/datawriter/ModuleRecordWriter.h"
-#include "tools/datawriter/MusicRecordWriter.h"
 #include "tools/datawriter/ParameterSetWriter.h"
 #include "tools/datawriter/ProjectRecordWriter.h"
-#include "tools/datawriter/SampleRecordWriter.h"
 #include "tools/datawriter/SharedBehaviourDataWriter.h"
 #include "tools/datawriter/SharedObjectDataWriter.h"
 
@@ -71,12 +69,10 @@ TEST(RecordWriters, ProjectRecord)
                  std::string("08 07 06 05 04 03 02 01") + OneParameterHex);
 }
 
-TEST(RecordWriters, FileRecordsWriteIdParametersAndName)
+TEST(RecordWriters, FileRecordWritesIdParametersAndName)
 {
     const std::string expected = std::string("2a 00 00 00 00 00 00 00") + OneParameterHex + "05 00 00 00 61 2e 6f 67 67";
-    EXPECT_BYTES(Written([](BinaryWriter& w) { WriteModuleRecord(w, {42, OneParameter, "a.ogg"}); }), expected);
-    EXPECT_BYTES(Written([](BinaryWriter& w) { WriteMusicRecord(w, {42, OneParameter, "a.ogg"}); }), expected);
-    EXPECT_BYTES(Written([](BinaryWriter& w) { WriteSampleRecord(w, {42, OneParameter, "a.ogg"}); }), expected);
+    EXPECT_BYTES(Written([](BinaryWriter& w) { WriteFileRecord(w, {42, OneParameter, "a.ogg"}); }), expected);
 }
 
 TEST(RecordWriters, LevelRecord)

@@ -6,9 +6,7 @@ namespace DataWriter {
 
 void WriteLevelRecord(BinaryWriter& writer, const LevelRecord& record)
 {
-    writer.WriteInt64(static_cast<std::int64_t>(record.id));
-    WriteParameterSet(writer, record.parameters);
-    writer.WriteString(record.fileName);
+    WriteFileRecord(writer, record);
     writer.WriteFloat(record.width);
     writer.WriteFloat(record.height);
 }

@@ -1,20 +1,12 @@
 #pragma once
 
-#include "tools/datawriter/ParameterSetWriter.h"
-
-#include <cstdint>
-#include <string>
+#include "tools/datawriter/FileRecordWriter.h"
 
 namespace DataWriter {
 
-class BinaryWriter;
-
 // A level of the project; the file name is relative to "/Media/Levels/". The
 // same record heads the level file itself.
-struct LevelRecord {
-    std::uint64_t id = 0;
-    Parameters parameters;
-    std::string fileName;
+struct LevelRecord : FileRecord {
     float width = 0.0f;
     float height = 0.0f;
 };

@@ -16,12 +16,10 @@
 #include "tools/datawriter/ClassRecordWriter.h"
 #include "tools/datawriter/GzipFile.h"
 #include "tools/datawriter/LayerRecordWriter.h"
+#include "tools/datawriter/FileRecordWriter.h"
 #include "tools/datawriter/LevelRecordWriter.h"
-#include "tools/datawriter/ModuleRecordWriter.h"
-#include "tools/datawriter/MusicRecordWriter.h"
 #include "tools/datawriter/ParameterSetWriter.h"
 #include "tools/datawriter/ProjectRecordWriter.h"
-#include "tools/datawriter/SampleRecordWriter.h"
 #include "tools/datawriter/SharedBehaviourDataWriter.h"
 
 #include <gtest/gtest.h>
@@ -70,9 +68,9 @@ TEST_F(RecordFiles, ProjectEntityRecordsReadBackInSequence)
     DataWriter::BinaryWriter writer;
     DataWriter::WriteProjectRecord(writer, {1, {{"startLevel", "10"}}});
     DataWriter::WriteLevelRecord(writer, {10, {{"prettyName", "The Nest"}, {"music", "20"}}, "Level 1.plevel", 1024.0f, 576.0f});
-    DataWriter::WriteModuleRecord(writer, {11, {}, "module.bin"});
-    DataWriter::WriteMusicRecord(writer, {20, {}, "theme.ogg"});
-    DataWriter::WriteSampleRecord(writer, {30, {{"name", "bird_jump"}}, "jump.wav"});
+    DataWriter::WriteFileRecord(writer, {11, {}, "module.bin"});
+    DataWriter::WriteFileRecord(writer, {20, {}, "theme.ogg"});
+    DataWriter::WriteFileRecord(writer, {30, {{"name", "bird_jump"}}, "jump.wav"});
     DataWriter::WriteSharedBehaviourData(writer, {40, {{"activate-priority", "5"}}, "BirdBehaviour", "unused"});
     writer.WriteInt32(12345);
     auto reader = WriteAndOpen(writer);

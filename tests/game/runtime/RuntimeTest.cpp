@@ -15,9 +15,8 @@
 #include "tools/datawriter/BinaryWriter.h"
 #include "tools/datawriter/ClassRecordWriter.h"
 #include "tools/datawriter/LayerRecordWriter.h"
+#include "tools/datawriter/FileRecordWriter.h"
 #include "tools/datawriter/LevelRecordWriter.h"
-#include "tools/datawriter/MusicRecordWriter.h"
-#include "tools/datawriter/SampleRecordWriter.h"
 #include "tools/datawriter/SharedObjectDataWriter.h"
 
 #include <gtest/gtest.h>
@@ -247,7 +246,7 @@ std::unique_ptr<TorvUtil::BinaryReader> SampleRecords(const std::vector<std::uin
 {
     DataWriter::BinaryWriter writer;
     for (std::uint64_t id : ids) {
-        DataWriter::WriteSampleRecord(writer, {id, {{"name", "sound " + std::to_string(id)}}, "sound.wav"});
+        DataWriter::WriteFileRecord(writer, {id, {{"name", "sound " + std::to_string(id)}}, "sound.wav"});
     }
     return ReaderOver(writer);
 }
@@ -295,7 +294,7 @@ TEST_F(RuntimeLookupTest, TypedLookupsFindTheProjectsRecordsThroughTheChain)
         DataWriter::WriteClassRecord(writer, record);
     }
     DataWriter::WriteLevelRecord(writer, {8, {}, "one.plevel", 1024.0f, 576.0f});
-    DataWriter::WriteMusicRecord(writer, {9, {}, "theme.ogg"});
+    DataWriter::WriteFileRecord(writer, {9, {}, "theme.ogg"});
     DataWriter::LayerRecord layerRecord;
     layerRecord.id = 10;
     DataWriter::WriteLayerRecord(writer, layerRecord);

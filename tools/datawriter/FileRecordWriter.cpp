@@ -1,10 +1,10 @@
-#include "tools/datawriter/ModuleRecordWriter.h"
+#include "tools/datawriter/FileRecordWriter.h"
 
 #include "tools/datawriter/BinaryWriter.h"
 
 namespace DataWriter {
 
-void WriteModuleRecord(BinaryWriter& writer, const ModuleRecord& record)
+void WriteFileRecord(BinaryWriter& writer, const FileRecord& record)
 {
     writer.WriteInt64(static_cast<std::int64_t>(record.id));
     WriteParameterSet(writer, record.parameters);
