@@ -33,7 +33,7 @@ boost::filesystem::path GetExecutablePath()
 
 boost::filesystem::path GetAppDataPath()
 {
-    // The base directory specification ignores a relative XDG_DATA_HOME.
+    // XDG base directory rules: a relative XDG_DATA_HOME is ignored.
     const boost::filesystem::path dataHome = GetEnvironment("XDG_DATA_HOME");
     if (dataHome.is_absolute())
         return dataHome;
