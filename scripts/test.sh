@@ -44,5 +44,5 @@ run_suite() {
 }
 
 run_suite "$root/build"
-run_suite "$root/build-sanitize" -DTORV_SANITIZE=ON
+run_suite "$root/build-sanitize" -DTORV_SANITIZE=ON -DTORV_BUILD_BENCHMARKS=OFF
 exit $status

@@ -31,18 +31,21 @@ void RenderScene::Render(const b2AABB& view, Renderer* renderer)
 {
     m_visible.clear();
     m_tree.Query(this, view);
-    // Equal depths have no meaning of their own; a stable sort at least keeps
-    // their order the same from one frame to the next.
-    std::stable_sort(m_visible.begin(), m_visible.end(),
-                     [](const RenderNode* a, const RenderNode* b) { return a->GetDepth() < b->GetDepth(); });
-    for (RenderNode* node : m_visible) {
-        node->Draw(renderer);
+    // Equal depths have no meaning of their own; keeping them in the tree's
+    // order makes the sort stable, so the order is the same from one frame to
+    // the next. std::stable_sort would allocate its buffer every frame.
+    std::sort(m_visible.begin(), m_visible.end(), [](const VisibleNode& a, const VisibleNode& b) {
+        return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
+    });
+    for (const VisibleNode& visible : m_visible) {
+        visible.node->Draw(renderer);
     }
 }
 
 bool RenderScene::QueryCallback(int proxyId)
 {
-    m_visible.push_back(static_cast<RenderNode*>(m_tree.GetUserData(proxyId)));
+    auto* node = static_cast<RenderNode*>(m_tree.GetUserData(proxyId));
+    m_visible.push_back({node->GetDepth(), static_cast<int>(m_visible.size()), node});
     return true;
 }
 

@@ -43,7 +43,15 @@ private:
 
     DynamicTree m_tree;
     std::unordered_set<RenderNode*> m_nodes;
-    std::vector<RenderNode*> m_visible;
+    // A node found by the last query, with its depth and its place in the
+    // tree's order.
+    struct VisibleNode {
+        int depth;
+        int order;
+        RenderNode* node;
+    };
+
+    std::vector<VisibleNode> m_visible;
 };
 
 } // namespace TorvRenderer
