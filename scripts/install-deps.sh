@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libsfml-dev libbox2d-dev
   libboost-filesystem-dev libboost-iostreams-dev libboost-system-dev
-  libfreetype-dev libsqlite3-dev zlib1g-dev libopenal-dev libgl-dev
+  libfreetype-dev libsqlite3-dev zlib1g-dev libopenal-dev libgl-dev libx11-dev
   ttf-bitstream-vera fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool python3-xlib imagemagick sqlite3
