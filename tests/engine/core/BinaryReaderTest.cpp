@@ -1,4 +1,5 @@
 #include "engine/core/BinaryReader.h"
+#include "support/HandBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,12 @@ using namespace TorvUtil;
 
 namespace {
 
-// The bytes as written, for readers that need no file.
-std::unique_ptr<BinaryReader> ReaderOver(const std::string& bytes)
-{
-    return std::make_unique<BinaryReader>(std::make_unique<std::istringstream>(bytes));
-}
+using HandBytes::ReaderOver;
 
-std::string LittleEndian32(std::uint32_t value)
+// A 32-bit count or length as stored, from its unsigned value.
+std::string Count32(std::uint32_t value)
 {
-    std::string bytes;
-    for (int i = 0; i < 4; ++i) {
-        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-    }
-    return bytes;
+    return HandBytes::Int32(static_cast<std::int32_t>(value));
 }
 
 // Runs the call and checks that it throws exactly E with the message.
@@ -101,7 +95,7 @@ TEST(BinaryReader, StringLengthBounds)
     };
     for (const auto& c : cases) {
         const std::size_t available = c.readable ? c.length : 16;
-        auto reader = ReaderOver(LittleEndian32(c.length) + std::string(available, 'q') + LittleEndian32(77));
+        auto reader = ReaderOver(Count32(c.length) + std::string(available, 'q') + Count32(77));
         std::string text = "previous";
         if (c.readable) {
             reader->ReadString(text);
@@ -117,7 +111,7 @@ TEST(BinaryReader, StringLengthBounds)
 TEST(BinaryReader, StringBytesAreTakenAsTheyAre)
 {
     const std::string raw("a\0\xFF\xC3\xA9\n", 6);
-    auto reader = ReaderOver(LittleEndian32(6) + raw);
+    auto reader = ReaderOver(Count32(6) + raw);
     std::string text;
     reader->ReadString(text);
     EXPECT_EQ(text, raw);
@@ -134,7 +128,7 @@ TEST(BinaryReader, ArrayCountBounds)
     };
     for (const auto& c : cases) {
         const std::size_t available = c.readable ? c.count * sizeof(std::int32_t) : 16;
-        auto reader = ReaderOver(LittleEndian32(c.count) + std::string(available, '\x01') + LittleEndian32(77));
+        auto reader = ReaderOver(Count32(c.count) + std::string(available, '\x01') + Count32(77));
         std::vector<std::int32_t> values(3, 5);
         if (c.readable) {
             EXPECT_EQ(reader->ReadArray(values), static_cast<int>(c.count));
@@ -151,8 +145,8 @@ TEST(BinaryReader, ArrayCountBounds)
 
 TEST(BinaryReader, ArrayRecordsAreStoredAsLaidOut)
 {
-    const std::string bytes = LittleEndian32(2) + LittleEndian32(7) + std::string("\x00\x00\x80\x3F", 4)
-                              + LittleEndian32(static_cast<std::uint32_t>(-9)) + std::string("\x00\x00\x00\xC0", 4);
+    const std::string bytes = Count32(2) + Count32(7) + std::string("\x00\x00\x80\x3F", 4)
+                              + HandBytes::Int32(-9) + std::string("\x00\x00\x00\xC0", 4);
     auto reader = ReaderOver(bytes);
     std::vector<Record> records;
     ASSERT_EQ(reader->ReadArray(records), 2);
@@ -164,7 +158,7 @@ TEST(BinaryReader, ArrayRecordsAreStoredAsLaidOut)
     ExpectExactly<UnexpectedEndOfFileException>(
         [] {
             std::vector<Record> truncated;
-            ReaderOver(LittleEndian32(2) + std::string(12, '\0'))->ReadArray(truncated);
+            ReaderOver(Count32(2) + std::string(12, '\0'))->ReadArray(truncated);
         },
         "UnexpectedEndOfFileException");
 }

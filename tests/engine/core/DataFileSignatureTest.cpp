@@ -1,6 +1,7 @@
 #include "engine/core/DataFileSignature.h"
 
 #include "engine/core/BinaryReader.h"
+#include "support/HandBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,7 @@ const std::vector<SignatureCase> kCases = {
 
 std::unique_ptr<BinaryReader> ReaderOver(const std::vector<unsigned char>& bytes, const std::string& tail = "")
 {
-    return std::make_unique<BinaryReader>(
-        std::make_unique<std::istringstream>(std::string(bytes.begin(), bytes.end()) + tail));
+    return HandBytes::ReaderOver(std::string(bytes.begin(), bytes.end()) + tail);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "engine/renderer/OpenGLESTexture2D.h"
 #include "tools/datawriter/BinaryWriter.h"
 #include "support/GlTestContext.h"
+#include "support/HandBytes.h"
 #include "tools/datawriter/TextureWriter.h"
 
 #include <GL/gl.h>
@@ -36,10 +37,7 @@ std::string RecordBytes(const TextureRecord& texture)
     return writer.GetBytes();
 }
 
-std::unique_ptr<TorvUtil::BinaryReader> ReaderOver(const std::string& bytes)
-{
-    return std::make_unique<TorvUtil::BinaryReader>(std::make_unique<std::istringstream>(bytes));
-}
+using HandBytes::ReaderOver;
 
 // Every texel of an RGBA image different, so a misplaced byte shows.
 Bytes Pattern(int width, int height, int components)

@@ -18,6 +18,7 @@
 #include "tools/datawriter/FileRecordWriter.h"
 #include "tools/datawriter/LevelRecordWriter.h"
 #include "tools/datawriter/SharedObjectDataWriter.h"
+#include "support/HandBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -239,7 +240,7 @@ TEST(RuntimePathTest, MediaAndStoragePathsGoThroughTheSameChecks)
 // An uncompressed reader over what the writer built.
 std::unique_ptr<TorvUtil::BinaryReader> ReaderOver(const DataWriter::BinaryWriter& writer)
 {
-    return std::make_unique<TorvUtil::BinaryReader>(std::make_unique<std::istringstream>(writer.GetBytes()));
+    return HandBytes::ReaderOver(writer.GetBytes());
 }
 
 std::unique_ptr<TorvUtil::BinaryReader> SampleRecords(const std::vector<std::uint64_t>& ids)
