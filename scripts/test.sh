@@ -20,7 +20,10 @@ trap cleanup EXIT
 start_xvfb() {
   local fdfile
   fdfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  # -noreset: by default the server resets whenever its last client leaves,
+  # and a test process that connects during the reset fails to open the
+  # display. Test processes come and go all the time.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
     [[ -s "$fdfile" ]] && break
