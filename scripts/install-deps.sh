@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool python3-xlib imagemagick sqlite3
   clang libclang-rt-14-dev
+  libtomlplusplus-dev python3-pil python3-numpy
 )
 
 missing=()
