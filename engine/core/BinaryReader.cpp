@@ -75,11 +75,7 @@ std::uint32_t BinaryReader::ReadCount()
 
 void BinaryReader::ReadString(std::string& out)
 {
-    const std::uint32_t length = ReadCount();
-    out.resize(length);
-    if (length > 0) {
-        Read(out.data(), static_cast<int>(length));
-    }
+    ReadInPieces(out, ReadCount());
 }
 
 std::vector<unsigned char> BinaryReader::ReadBytes(int count)
@@ -87,8 +83,8 @@ std::vector<unsigned char> BinaryReader::ReadBytes(int count)
     if (count <= 0) {
         throw ArgumentException();
     }
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(count));
-    Read(reinterpret_cast<char*>(bytes.data()), count);
+    std::vector<unsigned char> bytes;
+    ReadInPieces(bytes, static_cast<std::size_t>(count));
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cstddef>
@@ -23,6 +24,11 @@ class BinaryReader {
 public:
     // The largest string length and array count that a data file may hold.
     static constexpr std::uint32_t kMaxCount = 1048576;
+    // Long strings, byte blocks and arrays are read in pieces, the first of
+    // this size and each later one as large as all that came before it, so
+    // that a false count fails at the end of the data having taken no more
+    // memory than a small multiple of what the data really held.
+    static constexpr std::size_t kFirstPieceBytes = 64 * 1024;
 
     // Takes ownership of the stream; a null stream throws ArgumentNullException.
     explicit BinaryReader(std::unique_ptr<std::istream> stream);
@@ -54,6 +60,11 @@ public:
 private:
     std::uint32_t ReadCount();
 
+    // Makes out hold exactly count elements read from the stream, in pieces
+    // (kFirstPieceBytes), as raw bytes.
+    template <typename Container>
+    void ReadInPieces(Container& out, std::size_t count);
+
     std::unique_ptr<std::istream> m_stream;
 };
 
@@ -82,14 +93,27 @@ int BinaryReader::ReadArray(std::vector<T>& out)
     static_assert(std::is_trivially_copyable_v<T>, "records are copied from the file as raw bytes");
     static_assert(sizeof(T) == StoredRecordSize<T>(), "the record's layout in memory differs from its size in the file");
     static_assert(std::endian::native == std::endian::little, "records are stored little-endian");
-    static_assert(sizeof(T) <= INT_MAX / kMaxCount, "the largest array must fit in one read");
+    static_assert(sizeof(T) <= INT_MAX / kMaxCount, "the bytes of the largest array must fit an int");
 
     const std::uint32_t count = ReadCount();
-    out.resize(count);
-    if (count > 0) {
-        Read(reinterpret_cast<char*>(out.data()), static_cast<int>(count * sizeof(T)));
-    }
+    ReadInPieces(out, count);
     return static_cast<int>(count);
+}
+
+template <typename Container>
+void BinaryReader::ReadInPieces(Container& out, std::size_t count)
+{
+    constexpr std::size_t elementSize = sizeof(typename Container::value_type);
+    constexpr std::size_t firstPiece = std::max<std::size_t>(1, kFirstPieceBytes / elementSize);
+    out.clear();
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t piece = std::min(count - done, std::max(firstPiece, done));
+        out.resize(done + piece);
+        // Callers bound count so that all of it fits one int of bytes.
+        Read(reinterpret_cast<char*>(out.data() + done), static_cast<int>(piece * elementSize));
+        done += piece;
+    }
 }
 
 } // namespace TorvUtil
