@@ -3,11 +3,16 @@
 #include "engine/core/BinaryReader.h"
 #include "engine/core/DataFileSignature.h"
 #include "engine/renderer/OpenGLESTexture2D.h"
+#include "game/runtime/LevelRuntime.h"
 
 namespace App {
 
-AnimationSet::AnimationSet(LevelRuntime* /*runtime*/, TorvUtil::BinaryReader& reader)
-    : AnimationSet(AnimationFactory(), reader)
+AnimationSet::AnimationSet(LevelRuntime* runtime, TorvUtil::BinaryReader& reader)
+    : AnimationSet(
+          [runtime](const AnimationTextureList& textures, TorvUtil::BinaryReader& records) {
+              return runtime->CreateAnimation(textures, records);
+          },
+          reader)
 {
 }
 

@@ -1,0 +1,7 @@
+#include "game/components/BehaviourComponentFactory.h"
+
+namespace App {
+
+BehaviourComponentFactory::~BehaviourComponentFactory() = default;
+
+}  // namespace App
