@@ -27,4 +27,10 @@ SQLite3Exception::SQLite3Exception(const std::shared_ptr<Db>& db)
 {
 }
 
+SQLite3Exception::SQLite3Exception(const std::string& message, int32_t errorCode)
+    : std::runtime_error(message)
+    , m_errorCode(errorCode)
+{
+}
+
 } // namespace SQLite3

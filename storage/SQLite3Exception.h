@@ -20,6 +20,8 @@ class SQLite3Exception : public std::runtime_error {
 public:
     explicit SQLite3Exception(sqlite3* handle);
     explicit SQLite3Exception(const std::shared_ptr<Db>& db);
+    // The same failure told with more context, e.g. the file it happened on.
+    SQLite3Exception(const std::string& message, int32_t errorCode);
 
     // The connection's result code (sqlite3_errcode) at the time of the failure.
     int32_t GetErrorCode() const { return m_errorCode; }
