@@ -4,6 +4,10 @@
 #include "engine/core/Application.h"
 #include "engine/core/BinaryReader.h"
 #include "engine/core/FloatMath.h"
+#include "game/components/BehaviourComponent.h"
+#include "game/components/CameraComponent.h"
+#include "game/components/SpriteComponent.h"
+#include "game/model/AnimationSet.h"
 #include "game/model/ClassEntity.h"
 #include "game/model/InstanceEntityChangeListener.h"
 #include "game/model/LevelLayerEntity.h"
@@ -89,9 +93,9 @@ b2Vec2 InstanceEntity::GetScaledSize() const
     return b2Vec2(m_size.x * m_scale.x, m_size.y * m_scale.y);
 }
 
-Animation* InstanceEntity::FindAnimation(const EntityId& /*id*/) const
+Animation* InstanceEntity::FindAnimation(const EntityId& id) const
 {
-    return nullptr;
+    return m_animationSet != nullptr ? m_animationSet->FindAnimation(id) : nullptr;
 }
 
 Animation* InstanceEntity::GetDefaultAnimation() const
@@ -99,27 +103,64 @@ Animation* InstanceEntity::GetDefaultAnimation() const
     return FindAnimation(GetParameters().GetEntityId("defaultAnimation"));
 }
 
+// Display component, physics, then behaviours in record order: the order of
+// their registrations and of the component list.
 void InstanceEntity::CreateComponents()
 {
     if (m_data != nullptr) {
         m_animationSet = m_owner->GetAnimationSet(m_data->GetAnimationSetName());
         CreateDisplayComponent();
+        CreatePhysicsComponent();
         CreateBehaviours();
     }
     m_owner->AddDeferredCall([this] { Reset(); }, ResetPriority);
 }
 
+// Kinds are tested in the order 1, 3, 5, 7, 4.
 void InstanceEntity::CreateDisplayComponent()
 {
+    const EntityId kind = m_data->GetComponentType();
+    if (kind == ComponentKind::Sprite) {
+        m_sprite = m_owner->CreateSpriteComponent(this);
+        AddComponent(m_sprite);
+    } else if (kind == ComponentKind::Text) {
+        // The text component's factory call goes here.
+    } else if (kind == ComponentKind::ParticleEffect) {
+        // The particle-effect component's factory call goes here.
+    } else if (kind == ComponentKind::ActletMatrix) {
+        // The actlet-matrix component's factory call goes here.
+    } else if (kind == ComponentKind::Camera) {
+        m_camera = m_owner->CreateCameraComponent(this);
+        AddComponent(m_camera);
+    }
+}
+
+bool InstanceEntity::WantsPhysics() const
+{
+    const std::string physics = GetParameters().GetString("physics", "");
+    return !physics.empty() && physics != "None";
+}
+
+void InstanceEntity::CreatePhysicsComponent()
+{
+    if (WantsPhysics()) {
+        // The physics component's factory call goes here; it fills the
+        // physics slot and joins the component list.
+    }
 }
 
 void InstanceEntity::CreateBehaviours()
 {
+    for (SharedBehaviourData* data : m_data->GetBehaviourData()) {
+        AddComponent(m_owner->CreateBehaviour(this, data));
+    }
 }
 
 void InstanceEntity::AddComponent(InstanceComponent* component)
 {
-    m_components.push_back(component);
+    if (component != nullptr) {
+        m_components.push_back(component);
+    }
 }
 
 void InstanceEntity::Reset()

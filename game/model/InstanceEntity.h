@@ -165,6 +165,9 @@ public:
 private:
     void CreateComponents();
     void CreateDisplayComponent();
+    // True unless the "physics" parameter is empty or exactly "None".
+    bool WantsPhysics() const;
+    void CreatePhysicsComponent();
     void CreateBehaviours();
     void AddComponent(InstanceComponent* component);
     // Takes the pose and flags from the record without notifying anyone.

@@ -4,14 +4,28 @@
 #include "engine/core/DataFileSignature.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/TimeStep.h"
+#include "engine/renderer/RenderScene.h"
+#include "engine/renderer/Renderer.h"
+#include "game/components/BehaviourComponent.h"
+#include "game/components/BehaviourComponentFactory.h"
+#include "game/components/CameraComponent.h"
+#include "game/components/SpriteComponent.h"
+#include "game/model/Animation.h"
+#include "game/model/AnimationInstance.h"
+#include "game/model/AnimationSet.h"
 #include "game/model/ClassEntity.h"
 #include "game/model/InstanceEntity.h"
 #include "game/model/LevelEntity.h"
 #include "game/model/LevelLayerEntity.h"
 #include "game/model/SharedBehaviourData.h"
+#include "game/physics/LevelPhysicsWorld.h"
+#include "game/physics/LevelStaticGeometry.h"
 #include "game/runtime/ILevelHost.h"
 #include "game/runtime/LevelTimerManager.h"
 
+#include <GL/gl.h>
+
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 
@@ -29,9 +43,23 @@ Runtime* HostRuntime(ILevelHost* host)
 
 // The low 32 bits of the calendar time in seconds: two levels made within the
 // same second share their random sequence.
+// Far beyond any screen, well inside the int range.
+constexpr float ScreenLimit = 1.0e9f;
+
 std::uint32_t TimeSeed()
 {
     return static_cast<std::uint32_t>(static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+// Toward zero, as a cast would, but held within what OpenGL takes: a level
+// size from the file can map far outside the int range, or to NaN, where a
+// plain cast is undefined.
+GLint TruncateToPixels(float value, float lowest = -ScreenLimit)
+{
+    if (!(value > lowest)) {
+        return static_cast<GLint>(lowest);
+    }
+    return static_cast<GLint>(std::min(value, ScreenLimit));
 }
 
 }  // namespace
@@ -53,9 +81,42 @@ LevelRuntime::LevelRuntime(TorvEngine::Application* application, ILevelHost* hos
 
 LevelRuntime::~LevelRuntime() = default;
 
+template <class T>
+T* LevelRuntime::Own(T* object)
+{
+    Add(object);
+    RunDeferredCalls();
+    return object;
+}
+
+template <class T>
+T* LevelRuntime::OwnEntity(T* entity)
+{
+    Add(entity);
+    RegisterEntity(entity);
+    RunDeferredCalls();
+    return entity;
+}
+
+// The counts are believed only as far as records follow them: nothing is
+// reserved ahead, so a false count fails at the end of the data.
 void LevelRuntime::ReadLevelFile(TorvUtil::BinaryReader& reader)
 {
     TorvUtil::CheckSignature(reader, TorvUtil::LevelFileSignature);
+    m_levelEntity = CreateLevelEntity(reader);
+    m_physicsWorld = CreatePhysicsWorld();
+    m_timerManager = CreateTimerManager();
+    const std::int32_t layerCount = reader.ReadInt32();
+    for (std::int32_t i = 0; i < layerCount; ++i) {
+        CreateLayer(reader);
+    }
+    CreateDefaultLayer();
+    CreateStaticGeometry(reader);
+    m_staticPhysics = CreateStaticPhysics(reader);
+    const std::int32_t instanceCount = reader.ReadInt32();
+    for (std::int32_t i = 0; i < instanceCount; ++i) {
+        CreateInstance(reader);
+    }
     FinishLoading();
 }
 
@@ -88,38 +149,78 @@ bool LevelRuntime::Update(const TorvUtil::TimeStep& step)
     return true;
 }
 
-void LevelRuntime::Render(TorvRenderer::Renderer* /*renderer*/)
+void LevelRuntime::Render(TorvRenderer::Renderer* renderer)
 {
+    if (m_camera == nullptr || m_levelEntity == nullptr) {
+        return;
+    }
+    SetScissorBox();
+    for (LevelLayerEntity* layer : m_layers) {
+        if (layer->IsVisible()) {
+            RenderLayer(renderer, layer);
+        }
+    }
+    renderer->SetScissorEnabled(false);
 }
 
-LevelEntity* LevelRuntime::CreateLevelEntity(TorvUtil::BinaryReader& /*reader*/)
+// The level's rectangle on the screen. Only set here; each layer switches
+// scissoring on or off for itself.
+void LevelRuntime::SetScissorBox() const
 {
-    return nullptr;
+    const b2Vec2 lower = m_camera->WorldToScreen(b2Vec2(0.0f, 0.0f), nullptr);
+    const b2Vec2 upper = m_camera->WorldToScreen(m_levelEntity->GetSize(), nullptr);
+    glScissor(TruncateToPixels(lower.x), TruncateToPixels(lower.y), TruncateToPixels(upper.x - lower.x, 0),
+              TruncateToPixels(upper.y - lower.y, 0));
+}
+
+void LevelRuntime::RenderLayer(TorvRenderer::Renderer* renderer, LevelLayerEntity* layer)
+{
+    renderer->SetScissorEnabled(layer->IsClipped());
+    const b2AABB view = m_camera->GetViewRect(layer);
+    m_camera->BeginRender(renderer, layer);
+    layer->GetRenderScene()->Render(view, renderer);
+    m_camera->EndRender(renderer);
+}
+
+LevelEntity* LevelRuntime::CreateLevelEntity(TorvUtil::BinaryReader& reader)
+{
+    return OwnEntity(new LevelEntity(this, reader));
 }
 
 LevelPhysicsWorld* LevelRuntime::CreatePhysicsWorld()
 {
-    return nullptr;
+    return Own(new LevelPhysicsWorld(this));
 }
 
 LevelTimerManager* LevelRuntime::CreateTimerManager()
 {
-    return nullptr;
+    return Own(new LevelTimerManager(m_updates));
 }
 
-LevelLayerEntity* LevelRuntime::CreateLayer(TorvUtil::BinaryReader& /*reader*/)
+LevelLayerEntity* LevelRuntime::CreateLayer(TorvUtil::BinaryReader& reader)
 {
-    return nullptr;
+    auto* layer = new LevelLayerEntity(this, reader);
+    Add(layer);
+    RegisterEntity(layer);
+    m_layers.push_back(layer);
+    RunDeferredCalls();
+    return layer;
 }
 
 LevelLayerEntity* LevelRuntime::CreateDefaultLayer()
 {
-    return nullptr;
+    auto* layer = new LevelLayerEntity(this);
+    Add(layer);
+    RegisterEntity(layer);
+    m_layers.push_back(layer);
+    m_defaultLayer = layer;
+    RunDeferredCalls();
+    return layer;
 }
 
-LevelStaticGeometry* LevelRuntime::CreateStaticGeometry(TorvUtil::BinaryReader& /*reader*/)
+LevelStaticGeometry* LevelRuntime::CreateStaticGeometry(TorvUtil::BinaryReader& reader)
 {
-    return nullptr;
+    return Own(new LevelStaticGeometry(this, reader));
 }
 
 LevelStaticPhysics* LevelRuntime::CreateStaticPhysics(TorvUtil::BinaryReader& /*reader*/)
@@ -127,49 +228,100 @@ LevelStaticPhysics* LevelRuntime::CreateStaticPhysics(TorvUtil::BinaryReader& /*
     return nullptr;
 }
 
-InstanceEntity* LevelRuntime::CreateInstance(TorvUtil::BinaryReader& /*reader*/)
+InstanceEntity* LevelRuntime::EnterInstance(InstanceEntity* instance)
 {
-    return nullptr;
+    Add(instance);
+    RegisterEntity(instance);
+    m_instancesByClass[instance->GetClass()].push_back(instance);
+    RunDeferredCalls();
+    return instance;
+}
+
+InstanceEntity* LevelRuntime::CreateInstance(TorvUtil::BinaryReader& reader)
+{
+    return EnterInstance(new InstanceEntity(this, reader));
 }
 
 InstanceEntity* LevelRuntime::CreateInstance()
 {
-    return nullptr;
+    return EnterInstance(new InstanceEntity(this));
 }
 
-InstanceEntity* LevelRuntime::CreateInstance(ClassEntity* /*classEntity*/, LevelLayerEntity* /*layer*/)
+InstanceEntity* LevelRuntime::CreateInstance(ClassEntity* classEntity, LevelLayerEntity* layer)
 {
-    return nullptr;
+    if (classEntity == nullptr || layer == nullptr) {
+        return nullptr;
+    }
+    return EnterInstance(new InstanceEntity(this, classEntity, layer));
 }
 
-CameraComponent* LevelRuntime::CreateCameraComponent(InstanceEntity* /*instance*/)
+CameraComponent* LevelRuntime::CreateCameraComponent(InstanceEntity* instance)
 {
-    return nullptr;
+    auto* camera = new CameraComponent(this, instance);
+    Add(camera);
+    if (m_camera == nullptr) {
+        m_camera = camera;
+    }
+    RunDeferredCalls();
+    return camera;
 }
 
-SpriteComponent* LevelRuntime::CreateSpriteComponent(InstanceEntity* /*instance*/)
+SpriteComponent* LevelRuntime::CreateSpriteComponent(InstanceEntity* instance)
 {
-    return nullptr;
+    return Own(new SpriteComponent(this, instance));
 }
 
-BehaviourComponent* LevelRuntime::CreateBehaviour(InstanceEntity* /*instance*/, SharedBehaviourData* /*data*/)
+BehaviourComponent* LevelRuntime::CreateBehaviour(InstanceEntity* instance, SharedBehaviourData* data)
 {
-    return nullptr;
+    const std::string name = data->GetTypeName();
+    BehaviourComponentFactory* factory = m_host->FindBehaviourFactory(name);
+    BehaviourComponent* behaviour = factory != nullptr ? factory->Create(this, instance, data) : nullptr;
+    if (behaviour == nullptr) {
+        std::cout << "Warning: Failed to create behaviour '" << name << "'" << std::endl;
+        return nullptr;
+    }
+    return OwnEntity(behaviour);
 }
 
-Animation* LevelRuntime::CreateAnimation(const TextureList& /*textures*/, TorvUtil::BinaryReader& /*reader*/)
+Animation* LevelRuntime::CreateAnimation(const TextureList& textures, TorvUtil::BinaryReader& reader)
 {
-    return nullptr;
+    return OwnEntity(new Animation(textures, reader));
 }
 
-AnimationInstance* LevelRuntime::CreateAnimationInstance(Animation* /*animation*/)
+AnimationInstance* LevelRuntime::CreateAnimationInstance(Animation* animation)
 {
-    return nullptr;
+    if (animation == nullptr) {
+        return nullptr;
+    }
+    return Own(new AnimationInstance(animation));
 }
 
-AnimationSet* LevelRuntime::GetAnimationSet(const std::string& /*name*/)
+AnimationSet* LevelRuntime::GetAnimationSet(const std::string& name)
 {
-    return nullptr;
+    if (name.empty()) {
+        return nullptr;
+    }
+    const auto cached = m_animationSets.find(name);
+    if (cached != m_animationSets.end()) {
+        return cached->second;
+    }
+    AnimationSet* set = ReadAnimationSet(GetMediaPath("Media/Anims/" + name));
+    Add(set);
+    m_animationSets.emplace(name, set);
+    RunDeferredCalls();
+    return set;
+}
+
+// The level file's reader does not know its file's name, but here the name is
+// known: a damaged set is reported with it.
+AnimationSet* LevelRuntime::ReadAnimationSet(const boost::filesystem::path& path)
+{
+    const std::unique_ptr<TorvUtil::BinaryReader> reader = TorvUtil::OpenReader(path);
+    try {
+        return new AnimationSet(this, *reader);
+    } catch (const TorvUtil::DataException& error) {
+        throw TorvUtil::InvalidDataException("Animation set '" + path.string() + "': " + error.what());
+    }
 }
 
 InstanceEntity* LevelRuntime::FindInstanceOfClass(ClassEntity* classEntity) const
@@ -186,9 +338,9 @@ InstanceEntity* LevelRuntime::FindInstance(const EntityId& id) const
     return Find<InstanceEntity>(id);
 }
 
-Animation* LevelRuntime::FindAnimation(const EntityId& /*id*/) const
+Animation* LevelRuntime::FindAnimation(const EntityId& id) const
 {
-    return nullptr;
+    return Find<Animation>(id);
 }
 
 PersistentData* LevelRuntime::GetPersistentData() const

@@ -147,6 +147,9 @@ public:
     const std::vector<LevelLayerEntity*>& GetLayers() const { return m_layers; }
     LevelLayerEntity* GetDefaultLayer() const { return m_defaultLayer; }
 
+    // The level's per-frame update list, for the objects that register on it
+    // directly (the clock, the physics world).
+    UpdateHandlerList& GetUpdateList() { return m_updates; }
     // Adds a handler to the level's per-frame update list.
     void AddUpdateHandler(const UpdateHandlerList::Handler& handler, int priority, bool oneShot);
     // Queues a call behind every queued call of equal priority; runs nothing.
@@ -165,6 +168,9 @@ private:
     template <class T>
     T* OwnEntity(T* entity);
     InstanceEntity* EnterInstance(InstanceEntity* instance);
+    AnimationSet* ReadAnimationSet(const boost::filesystem::path& path);
+    void SetScissorBox() const;
+    void RenderLayer(TorvRenderer::Renderer* renderer, LevelLayerEntity* layer);
 
     ILevelHost* m_host;
     LevelEntity* m_levelEntity = nullptr;
