@@ -25,5 +25,6 @@ UnexpectedEndOfFileException::UnexpectedEndOfFileException()
 OpenGLESException::OpenGLESException() : std::runtime_error("OpenGLESException") {}
 
 FreeTypeException::FreeTypeException() : std::runtime_error("FreeTypeException") {}
+FreeTypeException::FreeTypeException(const std::string& message) : std::runtime_error(message) {}
 
 } // namespace TorvUtil

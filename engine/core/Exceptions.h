@@ -54,6 +54,7 @@ public:
 class FreeTypeException : public std::runtime_error {
 public:
     FreeTypeException();
+    explicit FreeTypeException(const std::string& message);
 };
 
 } // namespace TorvUtil
