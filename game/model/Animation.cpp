@@ -1,20 +1,9 @@
 #include "game/model/Animation.h"
 
 #include "engine/core/BinaryReader.h"
-#include "engine/core/Exceptions.h"
 #include "engine/renderer/OpenGLESTexture2D.h"
 
-#include <algorithm>
-
 namespace App {
-
-namespace {
-
-// Frames are read in pieces of this many, so that a count in the file grows
-// the frame list only as far as the data behind it really goes.
-constexpr std::uint32_t kFramesPerRead = 256;
-
-}  // namespace
 
 Animation::Animation(const AnimationTextureList& textures, TorvUtil::BinaryReader& reader) : m_textures(textures)
 {
@@ -41,18 +30,9 @@ const ParameterSet& Animation::GetParameters() const
 
 void Animation::ReadFrames(TorvUtil::BinaryReader& reader)
 {
-    static_assert(sizeof(AnimationFrame) == AnimationFrame::kStoredSize);
-    // Compared unsigned, so that a negative count is refused as well.
-    const auto count = static_cast<std::uint32_t>(reader.ReadInt32());
-    if (count > TorvUtil::BinaryReader::kMaxCount) {
-        throw TorvUtil::InvalidDataException();
-    }
-    for (std::uint32_t done = 0; done < count;) {
-        const std::uint32_t piece = std::min(kFramesPerRead, count - done);
-        m_frames.resize(done + piece);
-        reader.Read(reinterpret_cast<char*>(m_frames.data() + done), static_cast<int>(piece * sizeof(AnimationFrame)));
-        done += piece;
-    }
+    // Refuses a count above kMaxCount or below 0, and grows the frames only as
+    // far as the data behind the count goes.
+    reader.ReadArray(m_frames);
 }
 
 void Animation::BuildTimeMap()
