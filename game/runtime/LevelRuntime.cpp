@@ -103,16 +103,16 @@ T* LevelRuntime::OwnEntity(T* entity)
 void LevelRuntime::ReadLevelFile(TorvUtil::BinaryReader& reader)
 {
     TorvUtil::CheckSignature(reader, TorvUtil::LevelFileSignature);
-    m_levelEntity = CreateLevelEntity(reader);
-    m_physicsWorld = CreatePhysicsWorld();
-    m_timerManager = CreateTimerManager();
+    CreateLevelEntity(reader);
+    CreatePhysicsWorld();
+    CreateTimerManager();
     const std::int32_t layerCount = reader.ReadInt32();
     for (std::int32_t i = 0; i < layerCount; ++i) {
         CreateLayer(reader);
     }
     CreateDefaultLayer();
     CreateStaticGeometry(reader);
-    m_staticPhysics = CreateStaticPhysics(reader);
+    CreateStaticPhysics(reader);
     const std::int32_t instanceCount = reader.ReadInt32();
     for (std::int32_t i = 0; i < instanceCount; ++i) {
         CreateInstance(reader);
@@ -184,17 +184,30 @@ void LevelRuntime::RenderLayer(TorvRenderer::Renderer* renderer, LevelLayerEntit
 
 LevelEntity* LevelRuntime::CreateLevelEntity(TorvUtil::BinaryReader& reader)
 {
-    return OwnEntity(new LevelEntity(this, reader));
+    auto* levelEntity = new LevelEntity(this, reader);
+    Add(levelEntity);
+    RegisterEntity(levelEntity);
+    m_levelEntity = levelEntity;
+    RunDeferredCalls();
+    return levelEntity;
 }
 
 LevelPhysicsWorld* LevelRuntime::CreatePhysicsWorld()
 {
-    return Own(new LevelPhysicsWorld(this));
+    auto* world = new LevelPhysicsWorld(this);
+    Add(world);
+    m_physicsWorld = world;
+    RunDeferredCalls();
+    return world;
 }
 
 LevelTimerManager* LevelRuntime::CreateTimerManager()
 {
-    return Own(new LevelTimerManager(m_updates));
+    auto* timers = new LevelTimerManager(m_updates);
+    Add(timers);
+    m_timerManager = timers;
+    RunDeferredCalls();
+    return timers;
 }
 
 LevelLayerEntity* LevelRuntime::CreateLayer(TorvUtil::BinaryReader& reader)
