@@ -20,6 +20,7 @@
 #include "game/model/SharedBehaviourData.h"
 #include "game/physics/LevelPhysicsWorld.h"
 #include "game/physics/LevelStaticGeometry.h"
+#include "game/physics/LevelStaticPhysics.h"
 #include "game/runtime/ILevelHost.h"
 #include "game/runtime/LevelTimerManager.h"
 
@@ -236,9 +237,13 @@ LevelStaticGeometry* LevelRuntime::CreateStaticGeometry(TorvUtil::BinaryReader& 
     return Own(new LevelStaticGeometry(this, reader));
 }
 
-LevelStaticPhysics* LevelRuntime::CreateStaticPhysics(TorvUtil::BinaryReader& /*reader*/)
+LevelStaticPhysics* LevelRuntime::CreateStaticPhysics(TorvUtil::BinaryReader& reader)
 {
-    return nullptr;
+    auto* staticPhysics = new LevelStaticPhysics(this, reader);
+    Add(staticPhysics);
+    m_staticPhysics = staticPhysics;
+    RunDeferredCalls();
+    return staticPhysics;
 }
 
 InstanceEntity* LevelRuntime::EnterInstance(InstanceEntity* instance)
