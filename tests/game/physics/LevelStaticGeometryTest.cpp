@@ -194,6 +194,30 @@ TEST_F(LevelStaticGeometryTest, TileSetsKeepFileOrderAndTheirOwnTexturesLayersAn
     EXPECT_TRUE(tileSets[2]->IsBlended());
 }
 
+TEST(BackdropWriter, TileSetOfQuadsListsCornersInTheRenderersOrder)
+{
+    const DataWriter::TileQuad first{b2AABB{b2Vec2(1, 2), b2Vec2(3, 4)}, b2AABB{b2Vec2(0.0f, 0.5f), b2Vec2(0.25f, 1)}};
+    const DataWriter::TileQuad second{b2AABB{b2Vec2(-8, 0), b2Vec2(0, 9)}, b2AABB{b2Vec2(0, 0), b2Vec2(1, 1)}};
+    const DataWriter::TileSetRecord record = DataWriter::MakeTileSet(5, 1, {first, second}, -2, true);
+
+    auto vertex = [](float x, float y, float u, float v) { return Float(x) + Float(y) + Float(u) + Float(v); };
+    const std::string expected = vertex(1, 2, 0, 0.5f) + vertex(3, 2, 0.25f, 0.5f) + vertex(1, 4, 0, 1) +
+        vertex(3, 4, 0.25f, 1) + vertex(-8, 0, 0, 0) + vertex(0, 0, 1, 0) + vertex(-8, 9, 0, 1) + vertex(0, 9, 1, 1);
+    EXPECT_EQ(ToHex(std::string(record.vertexBytes.begin(), record.vertexBytes.end())), ToHex(expected));
+    EXPECT_EQ(record.quadCount, 2);
+    EXPECT_EQ(record.bounds.lowerBound, b2Vec2(-8, 0));
+    EXPECT_EQ(record.bounds.upperBound, b2Vec2(3, 9));
+    EXPECT_EQ(record.layerId, 5u);
+    EXPECT_EQ(record.textureIndex, 1);
+    EXPECT_EQ(record.depth, -2);
+    EXPECT_EQ(record.blend, 1);
+    EXPECT_EQ(record.vertexType, GL_FLOAT);
+    EXPECT_EQ(record.vertexOffset, 0);
+    EXPECT_EQ(record.texCoordType, GL_FLOAT);
+    EXPECT_EQ(record.texCoordOffset, 8);
+    EXPECT_EQ(record.stride, 16);
+}
+
 TEST_F(LevelStaticGeometryTest, TextureGroupIsTakenFromTheHostAndSharedWithIt)
 {
     DataWriter::BinaryWriter writer;
