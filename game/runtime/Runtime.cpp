@@ -33,10 +33,25 @@ void CheckStaysInside(const std::string& relative)
     }
 }
 
+// The system ends a path at its first NUL, so a name like "..\0/x" would pass
+// the check above on its whole text and then name the folder above.
+void CheckHasNoNul(const std::string& relative)
+{
+    if (relative.find('\0') == std::string::npos) {
+        return;
+    }
+    std::string shown;
+    for (const char c : relative) {
+        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    }
+    throw TorvUtil::InvalidDataException("File name holds a NUL byte: '" + shown + "'");
+}
+
 }  // namespace
 
 boost::filesystem::path JoinDataPath(const std::string& directory, const std::string& relative)
 {
+    CheckHasNoNul(relative);
     std::string name = relative;
     std::replace(name.begin(), name.end(), '\\', '/');
     CheckStaysInside(name);

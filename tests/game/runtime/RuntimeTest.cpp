@@ -225,6 +225,28 @@ TEST(RuntimePathTest, RefusesNamesThatClimbOutOfTheFolder)
     }
 }
 
+TEST(RuntimePathTest, RefusesNamesWithANulByte)
+{
+    using namespace std::string_literals;
+    struct Case {
+        std::string name;
+        std::string shownAs; // in the message
+    };
+    const std::vector<Case> cases{
+        {"..\0/x"s, "..\\0/x"},
+        {"Media/Samples/jump.wav\0.png"s, "Media/Samples/jump.wav\\0.png"},
+        {"\0"s, "\\0"},
+    };
+    for (const Case& c : cases) {
+        try {
+            App::JoinDataPath("/opt/game", c.name);
+            ADD_FAILURE() << "accepted " << c.shownAs;
+        } catch (const TorvUtil::InvalidDataException& e) {
+            EXPECT_EQ(std::string(e.what()), "File name holds a NUL byte: '" + c.shownAs + "'");
+        }
+    }
+}
+
 // Before initialisation the application's folders are empty, which leaves the
 // joined names as they are.
 TEST(RuntimePathTest, MediaAndStoragePathsGoThroughTheSameChecks)
