@@ -1,0 +1,40 @@
+#pragma once
+
+// What one libFuzzer harness of a data-file reader provides. Each harness
+// source defines `Fuzz::kHarness`; FuzzMain.cpp turns it into the fuzzer's
+// entry points.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace TorvUtil {
+class BinaryReader;
+}
+
+namespace Fuzz {
+
+class SeedFolder;
+
+struct Harness {
+    // Makes the process's OpenGL test context current before the first input.
+    bool needsGl;
+    // Writes the harness's seed inputs, made with the data writer.
+    void (*writeSeeds)(SeedFolder& seeds);
+    // Reads one input. The project's own exceptions mean the input was
+    // refused; anything else that escapes is a finding.
+    void (*readInput)(const std::uint8_t* data, std::size_t size);
+};
+
+extern const Harness kHarness;
+
+// An uncompressed reader over a copy of the input, as a reader sees the
+// decompressed bytes of a data file.
+std::unique_ptr<TorvUtil::BinaryReader> ReaderOverInput(const std::uint8_t* data, std::size_t size);
+
+// A finding that the sanitizers cannot see: a result that breaks what the
+// reader promises. Prints the promise and aborts.
+[[noreturn]] void BrokenPromise(const std::string& promise);
+
+} // namespace Fuzz
