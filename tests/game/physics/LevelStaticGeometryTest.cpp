@@ -10,10 +10,12 @@
 #include "engine/renderer/RenderScene.h"
 #include "game/model/LevelLayerEntity.h"
 #include "game/physics/TileSet.h"
+#include "game/runtime/LevelRuntime.h"
 #include "game/runtime/Runtime.h"
 #include "support/GlTestContext.h"
 #include "support/HandBytes.h"
 #include "tools/datawriter/BinaryWriter.h"
+#include "tools/datawriter/LayerRecordWriter.h"
 
 #include <GL/gl.h>
 
@@ -248,6 +250,28 @@ TEST_F(LevelStaticGeometryTest, TextureGroupIsTakenFromTheHostAndSharedWithIt)
     written.textures = {SolidTexture(9, 9, 9)};
     EXPECT_EQ(ToHex(SectionBytes(written)), ToHex(BackdropSignature + Int32(-1) + String("forest") +
         String("forest.ptg") + Int32(0)));
+}
+
+TEST_F(LevelStaticGeometryTest, InALevelLayersComeFromTheLevelAndTexturesFromItsHost)
+{
+    App::LevelRuntime level(nullptr, &host);
+    DataWriter::LayerRecord layerRecord;
+    layerRecord.id = 41;
+    DataWriter::BinaryWriter layerBytes;
+    DataWriter::WriteLayerRecord(layerBytes, layerRecord);
+    App::LevelLayerEntity* levelLayer = level.CreateLayer(*ReaderOver(layerBytes.GetBytes()));
+    host.group = Read(HandSection({}))->GetTextures();
+
+    HandTileSet record;
+    record.layer = 41;
+    const std::string section = BackdropSignature + Int32(-1) + String("key") + String("file") + Int32(1) +
+        record.Bytes() + Int32(Sentinel);
+    const auto reader = ReaderOver(section);
+    LevelStaticGeometry geometry(&level, *reader);
+    EXPECT_EQ(reader->ReadInt32(), Sentinel);
+    EXPECT_EQ(host.requests, (std::vector<BackdropTest::TextureGroupHost::Request>{{"key", "file"}}));
+    EXPECT_EQ(geometry.GetTileSets()[0]->GetTexture(), host.group[1]);
+    EXPECT_EQ(geometry.GetTileSets()[0]->GetLayer(), levelLayer);
 }
 
 TEST_F(LevelStaticGeometryTest, TextureGroupWithoutHostIsAnInvalidOperation)
