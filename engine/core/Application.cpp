@@ -2,7 +2,9 @@
 
 #include "engine/audio/IMusicManager.h"
 #include "engine/audio/ISoundManager.h"
-#include "engine/core/GameHooks.h"
+#include "engine/core/IGameHooks.h"
+#include "engine/core/LinkedGameHooks.h"
+#include "engine/core/ServiceFactory.h"
 #include "engine/core/TaskManager.h"
 #include "engine/input/Joystick.h"
 #include "engine/input/Keyboard.h"
@@ -12,12 +14,33 @@
 
 #include <GL/gl.h>
 
+#include <exception>
+#include <iostream>
+
 namespace TorvEngine {
 
-Application::Application() = default;
+Application::Application()
+    : Application(std::make_unique<ServiceFactory>(), std::make_unique<LinkedGameHooks>())
+{
+}
 
+Application::Application(std::unique_ptr<ServiceFactory> services, std::unique_ptr<IGameHooks> game)
+    : m_serviceFactory(std::move(services)), m_game(std::move(game))
+{
+}
+
+// The game may still be running here only when an exception is on its way
+// out of start-up or the frame loop; a second one from the stop hook must
+// not escape a destructor, so it is only reported.
 Application::~Application()
 {
+    try {
+        StopGame();
+    } catch (const std::exception& error) {
+        std::cerr << "Error: stopping the game failed: " << error.what() << std::endl;
+    } catch (...) {
+        std::cerr << "Error: stopping the game failed" << std::endl;
+    }
     DeleteServices();
 }
 
@@ -41,23 +64,68 @@ void Application::Initialise(float width, float height, const std::string& resou
     m_resourceDirectory = resourceDirectory;
     m_userDirectory = userDirectory;
 
-    m_soundManager = TorvAudio::CreateSoundManager(this);
-    m_musicManager = TorvAudio::CreateMusicManager(this);
-    m_renderer = std::make_unique<TorvRenderer::Renderer>();
-    m_pointer = std::make_unique<Pointer>();
-    m_keyboard = std::make_unique<Keyboard>();
-    m_joystick = std::make_unique<Joystick>();
-    m_averager = std::make_unique<VectorAverager>();
-    m_taskManager = std::make_unique<TaskManager>();
+    CreateServices();
+    try {
+        StartGame();
+        NotifyListeners([](ApplicationStateChangeListener* l) { l->OnStarted(); });
+    } catch (...) {
+        StopGameAndDeleteServices();
+        throw;
+    }
+}
 
-    StartGame(this);
-    NotifyListeners([](ApplicationStateChangeListener* l) { l->OnStarted(); });
+void Application::CreateServices()
+{
+    try {
+        m_soundManager = m_serviceFactory->CreateSoundManager(this);
+        m_musicManager = m_serviceFactory->CreateMusicManager(this);
+        m_renderer = m_serviceFactory->CreateRenderer();
+        m_pointer = m_serviceFactory->CreatePointer();
+        m_keyboard = m_serviceFactory->CreateKeyboard();
+        m_joystick = m_serviceFactory->CreateJoystick();
+        m_averager = m_serviceFactory->CreateAverager();
+        m_taskManager = m_serviceFactory->CreateTaskManager();
+    } catch (...) {
+        DeleteServices();
+        throw;
+    }
+}
+
+// Marked started before the hook runs: a hook that fails part-way is still
+// stopped, so that it lets go of what it had made.
+void Application::StartGame()
+{
+    m_gameStarted = true;
+    m_game->Start(this);
+}
+
+void Application::StopGame()
+{
+    if (!m_gameStarted)
+        return;
+    m_gameStarted = false;
+    m_game->Stop();
 }
 
 void Application::Shutdown()
 {
-    NotifyListeners([](ApplicationStateChangeListener* l) { l->OnTerminating(); });
-    StopGame();
+    try {
+        NotifyListeners([](ApplicationStateChangeListener* l) { l->OnTerminating(); });
+    } catch (...) {
+        StopGameAndDeleteServices();
+        throw;
+    }
+    StopGameAndDeleteServices();
+}
+
+void Application::StopGameAndDeleteServices()
+{
+    try {
+        StopGame();
+    } catch (...) {
+        DeleteServices();
+        throw;
+    }
     DeleteServices();
 }
 

@@ -1,12 +1,11 @@
 #include "engine/core/FrameLoop.h"
 
 #include "engine/core/Application.h"
-#include "engine/core/InputCodes.h"
-#include "engine/core/MainWindow.h"
+#include "engine/core/IFrameClock.h"
+#include "engine/core/IGameWindow.h"
 #include "engine/core/ReturnKey.h"
 #include "engine/core/TimeStep.h"
-
-#include <GL/gl.h>
+#include "engine/core/WindowEvent.h"
 
 namespace TorvEngine {
 
@@ -14,93 +13,87 @@ namespace {
 
 constexpr unsigned FrameTimeHistorySize = 60;
 constexpr float FixedStep = 1.0f / 60.0f;
+constexpr int ReturnKeyCode = 'ret';
 
 } // namespace
 
-FrameLoop::FrameLoop(MainWindow& window, Application& application)
-    : m_window(window), m_application(application), m_frameTimes(FrameTimeHistorySize)
+FrameLoop::FrameLoop(IGameWindow& window, IFrameClock& clock, Application& application)
+    : m_window(window), m_clock(clock), m_application(application), m_frameTimes(FrameTimeHistorySize)
 {
 }
 
 void FrameLoop::Run()
 {
-    m_frameClock.restart();
-    m_eventClock.restart();
+    m_clock.Start();
     while (m_running) {
-        sf::Event event;
-        // Nothing runs while inactive, so wait for the next event rather
-        // than spin.
-        if (!m_active && m_window.GetWindow().waitEvent(event))
-            HandleEvent(event);
-        while (m_window.GetWindow().pollEvent(event))
-            HandleEvent(event);
+        TakeEvents();
         // A pass that saw the window close still draws its frame.
         if (m_active)
             UpdateAndDraw();
     }
 }
 
-float FrameLoop::EventTime() const
+void FrameLoop::TakeEvents()
 {
-    return m_eventClock.getElapsedTime().asSeconds();
+    WindowEvent event;
+    // Nothing runs while inactive, so wait for the next event rather than
+    // spin.
+    if (!m_active && m_window.WaitEvent(event))
+        HandleEvent(event);
+    while (m_window.PollEvent(event))
+        HandleEvent(event);
 }
 
-void FrameLoop::HandleEvent(const sf::Event& event)
+void FrameLoop::HandleEvent(const WindowEvent& event)
 {
+    using Type = WindowEvent::Type;
     switch (event.type) {
-    case sf::Event::Closed:
+    case Type::Closed:
         m_running = false;
         break;
-    case sf::Event::Resized:
+    case Type::Resized:
         HandleResized();
         break;
-    case sf::Event::LostFocus:
+    case Type::LostFocus:
         HandleLostFocus();
         break;
-    case sf::Event::GainedFocus:
+    case Type::GainedFocus:
         HandleGainedFocus();
         break;
-    case sf::Event::KeyPressed:
-        HandleKey(event.key, true);
+    case Type::KeyPressed:
+        HandleKey(event, true);
         break;
-    case sf::Event::KeyReleased:
-        HandleKey(event.key, false);
+    case Type::KeyReleased:
+        HandleKey(event, false);
         break;
-    case sf::Event::JoystickButtonPressed:
-        m_application.JoystickButtonPressed(event.joystickButton.joystickId, event.joystickButton.button,
-                                            EventTime());
+    case Type::JoystickButtonPressed:
+        m_application.JoystickButtonPressed(event.joystick, event.button, m_clock.GetEventTime());
         break;
-    case sf::Event::JoystickButtonReleased:
-        m_application.JoystickButtonReleased(event.joystickButton.joystickId, event.joystickButton.button,
-                                             EventTime());
+    case Type::JoystickButtonReleased:
+        m_application.JoystickButtonReleased(event.joystick, event.button, m_clock.GetEventTime());
         break;
-    case sf::Event::JoystickMoved:
-        m_application.JoystickMoved(event.joystickMove.joystickId,
-                                    TorvUtil::ConvertJoystickAxis(event.joystickMove.axis),
-                                    event.joystickMove.position, EventTime());
-        break;
-    default:
+    case Type::JoystickMoved:
+        m_application.JoystickMoved(event.joystick, event.axis, event.position, m_clock.GetEventTime());
         break;
     }
 }
 
 // A release of Return after a toggle reaches the game as a release without
 // a press, which the keyboard source drops.
-void FrameLoop::HandleKey(const sf::Event::KeyEvent& key, bool pressed)
+void FrameLoop::HandleKey(const WindowEvent& event, bool pressed)
 {
-    if (key.code == sf::Keyboard::Enter) {
+    if (event.key == ReturnKeyCode) {
         const ReturnKeyAction action =
-            DecideReturnKeyAction(pressed, key.alt, key.control, m_window.GetSettings().fullscreen);
+            DecideReturnKeyAction(pressed, event.alt, event.control, m_window.GetSettings().fullscreen);
         if (ApplyReturnKeyAction(action, m_window.GetSettings())) {
             RecreateWindow();
             return;
         }
     }
-    const int code = TorvUtil::ConvertKeyCode(key.code);
     if (pressed)
-        m_application.KeyPressed(code, EventTime());
+        m_application.KeyPressed(event.key, m_clock.GetEventTime());
     else
-        m_application.KeyReleased(code, EventTime());
+        m_application.KeyReleased(event.key, m_clock.GetEventTime());
 }
 
 // A minimised window reports a size of zero, which the game must not see.
@@ -115,7 +108,7 @@ void FrameLoop::HandleResized()
 // the sources let go of everything now.
 void FrameLoop::HandleLostFocus()
 {
-    m_application.ReleaseAllInputs(EventTime());
+    m_application.ReleaseAllInputs(m_clock.GetEventTime());
     if (m_active) {
         m_application.Deactivate();
         m_active = false;
@@ -142,15 +135,12 @@ void FrameLoop::RecreateWindow()
 // machine plays in slow motion, and no game time passes while inactive.
 void FrameLoop::UpdateAndDraw()
 {
-    const float frameTime = m_frameClock.restart().asSeconds();
+    const float frameTime = m_clock.TakeFrameTime();
     m_frameTimes.Push(frameTime);
     m_application.Update(TorvUtil::TimeStep(frameTime, 1, FixedStep));
-
-    sf::Window& window = m_window.GetWindow();
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    m_window.Clear();
     m_application.Render();
-    window.display();
+    m_window.Display();
 }
 
 } // namespace TorvEngine

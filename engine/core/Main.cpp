@@ -3,6 +3,7 @@
 #include "engine/core/MainWindow.h"
 #include "engine/core/Platform.h"
 #include "engine/core/PlatformSaveData.h"
+#include "engine/core/SFMLFrameClock.h"
 #include "engine/core/SharedGlContext.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -34,7 +35,8 @@ int RunGame()
     application->Initialise(size.first, size.second, resourceDirectory.string(), userDirectory.string());
     application->Activate();
 
-    TorvEngine::FrameLoop loop(window, *application);
+    TorvEngine::SFMLFrameClock clock;
+    TorvEngine::FrameLoop loop(window, clock, *application);
     loop.Run();
 
     if (loop.IsActive())
@@ -49,7 +51,9 @@ int RunGame()
 
 int main()
 {
-    // Everything the game owns is destroyed on the way here, whatever failed.
+    // Everything the game owns is destroyed on the way here, whatever failed:
+    // the application stops the game before its services go, and closes
+    // before the window.
     try {
         return RunGame();
     } catch (const std::exception& error) {

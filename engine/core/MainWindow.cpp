@@ -1,9 +1,13 @@
 #include "engine/core/MainWindow.h"
 
+#include "engine/core/InputCodes.h"
 #include "engine/core/PlatformSaveData.h"
+#include "engine/core/WindowEvent.h"
 #include "engine/core/WindowIcon.h"
 
 #include <SFML/Window/ContextSettings.hpp>
+
+#include <GL/gl.h>
 
 #include <algorithm>
 
@@ -13,7 +17,79 @@ namespace {
 
 constexpr unsigned BitsPerPixel = 32;
 
+WindowEvent KeyEvent(WindowEvent::Type type, const sf::Event::KeyEvent& key)
+{
+    WindowEvent out;
+    out.type = type;
+    out.key = TorvUtil::ConvertKeyCode(key.code);
+    out.alt = key.alt;
+    out.control = key.control;
+    return out;
+}
+
+WindowEvent ButtonEvent(WindowEvent::Type type, const sf::Event::JoystickButtonEvent& button)
+{
+    WindowEvent out;
+    out.type = type;
+    out.joystick = button.joystickId;
+    out.button = button.button;
+    return out;
+}
+
+WindowEvent MoveEvent(const sf::Event::JoystickMoveEvent& move)
+{
+    WindowEvent out;
+    out.type = WindowEvent::Type::JoystickMoved;
+    out.joystick = move.joystickId;
+    out.axis = TorvUtil::ConvertJoystickAxis(move.axis);
+    out.position = move.position;
+    return out;
+}
+
+WindowEvent PlainEvent(WindowEvent::Type type)
+{
+    WindowEvent out;
+    out.type = type;
+    return out;
+}
+
 } // namespace
+
+bool TranslateEvent(const sf::Event& event, WindowEvent& out)
+{
+    using Type = WindowEvent::Type;
+    switch (event.type) {
+    case sf::Event::Closed:
+        out = PlainEvent(Type::Closed);
+        return true;
+    case sf::Event::Resized:
+        out = PlainEvent(Type::Resized);
+        return true;
+    case sf::Event::LostFocus:
+        out = PlainEvent(Type::LostFocus);
+        return true;
+    case sf::Event::GainedFocus:
+        out = PlainEvent(Type::GainedFocus);
+        return true;
+    case sf::Event::KeyPressed:
+        out = KeyEvent(Type::KeyPressed, event.key);
+        return true;
+    case sf::Event::KeyReleased:
+        out = KeyEvent(Type::KeyReleased, event.key);
+        return true;
+    case sf::Event::JoystickButtonPressed:
+        out = ButtonEvent(Type::JoystickButtonPressed, event.joystickButton);
+        return true;
+    case sf::Event::JoystickButtonReleased:
+        out = ButtonEvent(Type::JoystickButtonReleased, event.joystickButton);
+        return true;
+    case sf::Event::JoystickMoved:
+        out = MoveEvent(event.joystickMove);
+        return true;
+    default:
+        return false;
+    }
+}
 
 sf::Uint32 WindowStyleFor(const WindowSettings& settings)
 {
@@ -66,6 +142,38 @@ void MainWindow::Create()
 
     if (m_store != nullptr)
         m_store->Save(m_settings.width, m_settings.height, m_settings.fullscreen, m_settings.border);
+}
+
+bool MainWindow::PollEvent(WindowEvent& event)
+{
+    sf::Event raw;
+    while (m_window.pollEvent(raw)) {
+        if (TranslateEvent(raw, event))
+            return true;
+    }
+    return false;
+}
+
+bool MainWindow::WaitEvent(WindowEvent& event)
+{
+    sf::Event raw;
+    while (m_window.waitEvent(raw)) {
+        if (TranslateEvent(raw, event))
+            return true;
+    }
+    return false;
+}
+
+// Through OpenGL: an sf::Window has no clear of its own.
+void MainWindow::Clear()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void MainWindow::Display()
+{
+    m_window.display();
 }
 
 void MainWindow::Close()

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "engine/core/ApplicationStateChangeListener.h"
+#include "engine/core/IGameWindow.h"
 #include "engine/core/WindowSettings.h"
 
+#include <SFML/Window/Event.hpp>
 #include <SFML/Window/VideoMode.hpp>
 #include <SFML/Window/Window.hpp>
 
@@ -27,8 +28,12 @@ sf::VideoMode ChooseVideoMode(const WindowSettings& settings,
                               const std::vector<sf::VideoMode>& fullscreenModes,
                               const sf::VideoMode& desktopMode);
 
+// The engine's form of a window-library event. Returns false for the
+// events the game does not take (text, mouse, touch, sensors and the like).
+bool TranslateEvent(const sf::Event& event, WindowEvent& out);
+
 // The program's one window and the settings it is opened with.
-class MainWindow {
+class MainWindow : public IGameWindow {
 public:
     // store may be null; otherwise it must outlive the window.
     MainWindow(const WindowSettings& settings, TorvUtil::PlatformSaveData* store);
@@ -36,15 +41,21 @@ public:
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
 
+    // Events the game does not take are skipped.
+    bool PollEvent(WindowEvent& event) override;
+    bool WaitEvent(WindowEvent& event) override;
+
+    WindowSettings& GetSettings() override { return m_settings; }
     // Opens the window from the settings, closing the one already open, and
     // saves the settings, so that the next run opens it as it is now.
-    void Create();
-    void Close();
+    void Create() override;
+    ScreenSize GetSize() const override;
 
+    void Clear() override;
+    void Display() override;
+
+    void Close();
     sf::Window& GetWindow() { return m_window; }
-    WindowSettings& GetSettings() { return m_settings; }
-    // The size of the window as it is, not as the settings asked for.
-    ScreenSize GetSize() const;
 
 private:
     sf::Window m_window;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/core/ApplicationStateChangeListener.h"
+#include "engine/core/WindowSettings.h"
+
+namespace TorvEngine {
+
+struct WindowEvent;
+
+// The window as the frame loop sees it: a source of events, the settings it
+// is opened with, and the frame it shows. The program's window is
+// MainWindow; tests script one.
+class IGameWindow {
+public:
+    virtual ~IGameWindow() = default;
+
+    // Takes the next waiting event; false when none is waiting.
+    virtual bool PollEvent(WindowEvent& event) = 0;
+    // Blocks until an event arrives; false when the window can give none.
+    virtual bool WaitEvent(WindowEvent& event) = 0;
+
+    // The settings the next Create opens the window with.
+    virtual WindowSettings& GetSettings() = 0;
+    // Opens the window from the settings, closing the one already open, and
+    // saves the settings.
+    virtual void Create() = 0;
+    // The size of the window as it is, not as the settings asked for.
+    virtual ScreenSize GetSize() const = 0;
+
+    // Clears the frame to opaque black before the game draws into it.
+    virtual void Clear() = 0;
+    // Shows the frame; this is where the frame rate is held at 60 per second.
+    virtual void Display() = 0;
+};
+
+} // namespace TorvEngine
