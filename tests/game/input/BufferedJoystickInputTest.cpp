@@ -33,6 +33,8 @@ protected:
     BufferedJoystickInput input{&joystick};
 };
 
+// Events are handed to the input directly here: the source would drop a
+// release of a button that it never saw pressed.
 TEST_F(BufferedJoystickInputTest, CountIsTheHighestJoystickNamedPlusOne)
 {
     enum class Event { Axis, Press, Release };
@@ -47,23 +49,21 @@ TEST_F(BufferedJoystickInputTest, CountIsTheHighestJoystickNamedPlusOne)
         {Event::Release, 0, 3},
         {Event::Release, 4, 5},
         {Event::Press, 6, 7},
-        {Event::Axis, 1, 7},
+        {Event::Axis, 7, 8},
+        {Event::Axis, 1, 8},
     };
     EXPECT_EQ(input.GetJoystickCount(), 0);
-    float position = 0.25f;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.joystick);
         switch (step.event) {
         case Event::Axis:
-            joystick.AxisMoved(step.joystick, AxisX, position += 0.25f, 0.0f);
+            input.OnAxisMoved(step.joystick, AxisX, 0.5f, 0.0f);
             break;
         case Event::Press:
-            joystick.ButtonPressed(step.joystick, 1, 0.0f);
+            input.OnButtonPressed(step.joystick, 1, 0.0f);
             break;
         case Event::Release:
-            // A release the source passes on needs a press before it.
-            joystick.ButtonPressed(step.joystick, 2, 0.0f);
-            joystick.ButtonReleased(step.joystick, 2, 0.0f);
+            input.OnButtonReleased(step.joystick, 2, 0.0f);
             break;
         }
         EXPECT_EQ(input.GetJoystickCount(), step.count);

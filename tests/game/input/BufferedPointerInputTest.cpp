@@ -66,12 +66,21 @@ TEST_F(BufferedPointerInputTest, DragsAfterAPressInOneFrameFollowOnTheNextFrame)
     EXPECT_EQ(First().GetPendingCount(), 0);
 }
 
-TEST_F(BufferedPointerInputTest, AMoveWhileUpHoversAndAPressOnTheNextFrameGoesDown)
+TEST_F(BufferedPointerInputTest, AMoveWhileUpHoversAndFollowsThePointerThenAPressGoesDown)
 {
     input.OnPointerEvent(0, PointerState::Move, b2Vec2(5, 5), 0.0f);
     EXPECT_EQ(First().GetCurrent(), PointerState::Hovering);
     EXPECT_EQ(First().GetHeldFrames(), -1);
     EndFrame();
+    ExpectPosition(First().GetPreviousPosition(), 5, 5);
+
+    // Still hovering: the move applies at once and the frame before keeps its position.
+    input.OnPointerEvent(0, PointerState::Move, b2Vec2(8, 9), 0.05f);
+    ExpectPosition(First().GetCurrentPosition(), 8, 9);
+    ExpectPosition(First().GetPreviousPosition(), 5, 5);
+    EndFrame();
+    ExpectPosition(First().GetPreviousPosition(), 8, 9);
+
     input.OnPointerEvent(0, PointerState::Press, b2Vec2(6, 6), 0.1f);
     EXPECT_EQ(First().GetCurrent(), PointerState::Down);
     EXPECT_EQ(First().GetPrevious(), PointerState::Hovering);

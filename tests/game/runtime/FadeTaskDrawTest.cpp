@@ -34,6 +34,9 @@ protected:
         TorvRenderer::glOrthof(0, Size, 0, Size, -100, 100);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
+        // The context as a new renderer believes it to be: everything off.
+        glDisable(GL_BLEND);
+        glDisableClientState(GL_VERTEX_ARRAY);
         application.Resize(Size, Size);
         renderer.emplace();
         fade.emplace(&application);
@@ -73,6 +76,8 @@ TEST_F(FadeTaskDraw, AnOpaqueColourCoversTheWholeScreen)
     EXPECT_EQ(DrawAndRead(0, 0), (Rgb{255, 0, 0}));
     EXPECT_EQ(DrawAndRead(Size - 1, Size - 1), (Rgb{255, 0, 0}));
     EXPECT_EQ(DrawAndRead(Size / 2, 3), (Rgb{255, 0, 0}));
+    EXPECT_EQ(DrawAndRead(3, Size / 2), (Rgb{255, 0, 0}));
+    EXPECT_EQ(DrawAndRead(Size - 4, Size / 2), (Rgb{255, 0, 0}));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -94,6 +99,8 @@ TEST_F(FadeTaskDraw, NothingIsDrawnWithoutAlphaOrWhenIdle)
         SCOPED_TRACE(alpha);
         Show(Colour{1, 0, 0, alpha});
         EXPECT_EQ(DrawAndRead(10, 10), (Rgb{0, 0, 255}));
+        // Not even drawn invisibly: the draw state was never applied.
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
     }
 
     // An opaque fade that has completed leaves the screen visible.
