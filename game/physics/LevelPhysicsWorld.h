@@ -63,7 +63,7 @@ public:
     // by one is held, and no handler is called until Update throws it, once
     // the library is out of its step and the world unlocked. End events sent
     // outside the step (a body switched off by a step handler) are treated
-    // alike; Update throws theirs when that handler returns.
+    // alike; Update throws theirs once that handler's list has run.
     // Begin contact of own with an instance of otherClass; runs before the
     // handlers for any contact.
     void AddBeginContactHandler(InstanceEntity* own, ClassEntity* otherClass, const ContactHandler& handler);
