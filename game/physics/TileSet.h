@@ -66,7 +66,8 @@ private:
     std::int32_t m_quadCount = 0;
     b2AABB m_bounds{{0.0f, 0.0f}, {0.0f, 0.0f}};
     TileSetLayout m_layout;
-    // Declared in this order so that the bytes go first, then the node.
+    // Members die in reverse order: the bytes, then the node (leaving its
+    // scene), then the texture.
     std::unique_ptr<TorvRenderer::RenderNode> m_node;
     std::vector<unsigned char> m_vertexBytes;
 };
