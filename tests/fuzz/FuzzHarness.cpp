@@ -1,6 +1,7 @@
 #include "FuzzHarness.h"
 
 #include "engine/core/BinaryReader.h"
+#include "game/runtime/Runtime.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,18 @@ std::unique_ptr<TorvUtil::BinaryReader> ReaderOverInput(const std::uint8_t* data
 {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     return std::make_unique<TorvUtil::BinaryReader>(std::make_unique<std::istringstream>(std::move(bytes)));
+}
+
+void CheckJoinedName(const std::string& fileName)
+{
+    const std::string folder = "/fuzz/game";
+    const std::string joined = App::JoinDataPath(folder, fileName).string();
+    const std::string normal = boost::filesystem::path(joined).lexically_normal().string();
+    // The folder itself (an empty name) is harmless: it opens as no file.
+    const bool inside = normal == folder || normal.compare(0, folder.size() + 1, folder + "/") == 0;
+    if (joined.find('\0') != std::string::npos || !inside) {
+        BrokenPromise("a joined file name stays inside its folder, but \"" + fileName + "\" gave \"" + joined + "\"");
+    }
 }
 
 void BrokenPromise(const std::string& promise)

@@ -33,6 +33,10 @@ extern const Harness kHarness;
 // decompressed bytes of a data file.
 std::unique_ptr<TorvUtil::BinaryReader> ReaderOverInput(const std::uint8_t* data, std::size_t size);
 
+// Joins a stored file name as the runtimes do and checks that a name it
+// accepts stays inside the folder; a refused name throws as JoinDataPath does.
+void CheckJoinedName(const std::string& fileName);
+
 // A finding that the sanitizers cannot see: a result that breaks what the
 // reader promises. Prints the promise and aborts.
 [[noreturn]] void BrokenPromise(const std::string& promise);
