@@ -40,12 +40,16 @@ void CraftedContact::Set(const b2Vec2& normalFromSlab, const std::vector<b2Vec2>
     // The library's normal points from A to B.
     manifold->localNormal = slabIsA ? normalFromSlab : -normalFromSlab;
     manifold->pointCount = static_cast<int32>(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        manifold->points[i].localPoint = points[i];
-    }
-    // With both bodies at the origin and equal skins, a point on the reference
-    // plane is reported where it is written.
     manifold->localPoint = points.empty() ? b2Vec2(0.0f, 0.0f) : points[0];
+    // With both bodies at the origin and equal skins the library reports a
+    // point halfway between the box's point and its projection on the
+    // reference plane; so the box's point is placed as far beyond the wanted
+    // point as the wanted point lies off the plane.
+    const b2Vec2 normal = manifold->localNormal;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const float offPlane = b2Dot(points[i] - manifold->localPoint, normal);
+        manifold->points[i].localPoint = points[i] + offPlane * normal;
+    }
     contact->SetEnabled(true);
 }
 
