@@ -27,16 +27,17 @@ FadeTask::Colour Interpolate(const FadeTask::Colour& from, const FadeTask::Colou
 }  // namespace
 
 FadeTask::FadeTask(TorvEngine::Application* application)
-    : StateMachine(static_cast<int>(FadeState::None))
+    : StateMachine(Index(FadeState::None))
     , ApplicationStateChangeListener(application)
 {
-    const auto none = StateCallbacks::Exit();
+    // Idle does nothing (an empty update counts as false); no state has an
+    // exit callback.
     const StateCallbacks::Render draw = Bind(&FadeTask::RenderColour);
-    SetState(static_cast<int>(FadeState::Idle), {}, [](const TorvUtil::TimeStep&) { return false; }, {}, none);
-    SetState(static_cast<int>(FadeState::Delay), Bind(&FadeTask::EnterDelay), Bind(&FadeTask::UpdateDelay), draw, none);
-    SetState(static_cast<int>(FadeState::Fade), Bind(&FadeTask::EnterFade), Bind(&FadeTask::UpdateFade), draw, none);
-    SetState(static_cast<int>(FadeState::Hold), Bind(&FadeTask::EnterHold), Bind(&FadeTask::UpdateHold), draw, none);
-    SetState(static_cast<int>(FadeState::Done), Bind(&FadeTask::EnterDone), Bind(&FadeTask::UpdateDone), draw, none);
+    SetState(Index(FadeState::Idle), {}, {}, {}, {});
+    SetState(Index(FadeState::Delay), Bind(&FadeTask::EnterDelay), Bind(&FadeTask::UpdateDelay), draw, {});
+    SetState(Index(FadeState::Fade), Bind(&FadeTask::EnterFade), Bind(&FadeTask::UpdateFade), draw, {});
+    SetState(Index(FadeState::Hold), Bind(&FadeTask::EnterHold), Bind(&FadeTask::UpdateHold), draw, {});
+    SetState(Index(FadeState::Done), Bind(&FadeTask::EnterDone), Bind(&FadeTask::UpdateDone), draw, {});
     OnResized(application == nullptr ? TorvEngine::ScreenSize(0.0f, 0.0f) : application->GetScreenSize());
 }
 

@@ -15,8 +15,6 @@ class Application;
 
 namespace App {
 
-class FadeTask;
-
 // The fade task's states; None before its first update.
 enum class FadeState : int { None = -1, Idle = 0, Delay = 1, Fade = 2, Hold = 3, Done = 4 };
 
@@ -41,7 +39,8 @@ public:
     // updates of `from`, a fade to `to` over `duration` seconds of simulated
     // time, `holdFrames` updates of `to`, then a call of a copy of
     // `completion` (when not empty), after which the task is idle and draws
-    // nothing.
+    // nothing. A delay already running is not entered again: it goes on
+    // counting with the new delayFrames.
     void StartFade(const Colour& from, const Colour& to, float duration, int delayFrames, int holdFrames,
                    const Completion& completion);
 
@@ -67,7 +66,8 @@ public:
     void DrawColour(TorvRenderer::Renderer* renderer, const Colour& colour);
 
 private:
-    void SetTarget(FadeState state) { SetTargetState(static_cast<int>(state)); }
+    static int Index(FadeState state) { return static_cast<int>(state); }
+    void SetTarget(FadeState state) { SetTargetState(Index(state)); }
 
     void EnterDelay();
     bool UpdateDelay(const TorvUtil::TimeStep& ts);
