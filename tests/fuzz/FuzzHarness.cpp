@@ -29,7 +29,11 @@ void CheckJoinedName(const std::string& fileName)
 
 void BrokenPromise(const std::string& promise)
 {
-    std::fprintf(stderr, "Broken promise: %s\n", promise.c_str());
+    std::string shown;
+    for (const char c : promise) {
+        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    }
+    std::fprintf(stderr, "Broken promise: %s\n", shown.c_str());
     std::abort();
 }
 
