@@ -2,8 +2,13 @@
 
 #include "engine/core/TaskManager.h"
 #include "engine/core/TimeStep.h"
+#include "engine/input/Joystick.h"
+#include "engine/input/JoystickObserver.h"
 #include "engine/input/Keyboard.h"
 #include "engine/input/KeyboardObserver.h"
+#include "engine/input/Pointer.h"
+#include "engine/input/PointerObserver.h"
+#include "engine/input/VectorAverager.h"
 #include "support/GlTestContext.h"
 
 #include <GL/gl.h>
@@ -203,6 +208,64 @@ TEST_F(ApplicationTest, TheGameRunsBeforeTheInputSourcesAdvance)
     application.ReleaseAllInputs(1.0f);
     application.KeyReleased('left', 1.5f);
     EXPECT_EQ(log, (Log{"released " + std::to_string('left')}));
+    application.Shutdown();
+}
+
+// The averager is read by the game, so it is brought up to date first; the
+// sources roll their per-frame states forward only after the game has run.
+TEST_F(ApplicationTest, UpdateRunsTheAveragerThenTheGameThenTheJoystickKeyboardAndPointer)
+{
+    class AverageReader : public TorvEngine::Task {
+    public:
+        AverageReader(Application& application, Log& log) : m_application(application), m_log(log) {}
+        bool IsOpaque() override { return false; }
+        void OnStart() override {}
+        void OnStop() override {}
+        void OnPause() override {}
+        void OnResume() override {}
+        bool Update(const TorvUtil::TimeStep&) override
+        {
+            m_log.push_back("game sees x " + std::to_string(int(m_application.GetAverager()->GetAverage().x)));
+            return false;
+        }
+        void Render(TorvRenderer::Renderer*) override {}
+
+    private:
+        Application& m_application;
+        Log& m_log;
+    };
+    class JoystickUpdates : public TorvEngine::JoystickObserver {
+    public:
+        JoystickUpdates(TorvEngine::Joystick* joystick, Log& log) : JoystickObserver(joystick), m_log(log) {}
+        void Update(const TorvUtil::TimeStep&) override { m_log.push_back("joystick update"); }
+        void OnAxisMoved(unsigned, int, float, float) override {}
+        void OnButtonPressed(unsigned, unsigned, float) override {}
+        void OnButtonReleased(unsigned, unsigned, float) override {}
+
+    private:
+        Log& m_log;
+    };
+    class PointerUpdates : public TorvEngine::PointerObserver {
+    public:
+        PointerUpdates(TorvEngine::Pointer* pointer, Log& log) : PointerObserver(pointer), m_log(log) {}
+        void Update(const TorvUtil::TimeStep&) override { m_log.push_back("pointer update"); }
+        void OnPointerEvent(int, int, const b2Vec2&, float) override {}
+
+    private:
+        Log& m_log;
+    };
+
+    application.Initialise(640.0f, 480.0f, "", "");
+    Log log;
+    {
+        JoystickUpdates joystick(application.GetJoystick(), log);
+        KeyRecorder keys(application.GetKeyboard(), log);
+        PointerUpdates pointer(application.GetPointer(), log);
+        application.GetTaskManager()->AddTask(std::make_shared<AverageReader>(application, log));
+        application.GetAverager()->AddSample({4.0f, 0.0f, 0.0f});
+        application.Update(TorvUtil::TimeStep(1.0f / 60.0f, 1, 1.0f / 60.0f));
+    }
+    EXPECT_EQ(log, (Log{"game sees x 4", "joystick update", "keys update", "pointer update"}));
     application.Shutdown();
 }
 
