@@ -12,15 +12,15 @@
 #include <vector>
 
 namespace TorvUtil {
-// Printed by failing expectations.
-inline std::ostream& operator<<(std::ostream& out, const Colour<float>& c)
+// Printed by failing expectations; static, so that no other test file's printer can clash.
+static std::ostream& operator<<(std::ostream& out, const Colour<float>& c)
 {
     return out << "rgba(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
 }
 }  // namespace TorvUtil
 
 namespace App {
-inline std::ostream& operator<<(std::ostream& out, FadeState state)
+static std::ostream& operator<<(std::ostream& out, FadeState state)
 {
     static const char* const names[] = {"None", "Idle", "Delay", "Fade", "Hold", "Done"};
     return out << names[static_cast<int>(state) + 1];
