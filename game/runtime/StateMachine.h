@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 namespace TorvUtil {
 class TimeStep;
@@ -30,10 +31,10 @@ void CheckStateIndex(int index, int count);
 // Throws ArgumentException unless -1 <= index < count.
 void CheckTargetIndex(int index, int count);
 
-// A small state machine run by its owner T (the class that derives from it,
-// whose member functions are the callbacks) with N states. The owner chooses the next state by setting the target; the
-// change happens at the next update, through the old state's exit and the new
-// state's enter callbacks.
+// A small state machine of N states, run by its owner T: the class that
+// derives from it, whose member functions are the callbacks. The owner
+// chooses the next state by setting the target; the change happens at the
+// next update, through the old state's exit and the new state's enter.
 template <typename T, int N>
 class StateMachine {
 public:
