@@ -1,5 +1,6 @@
 // Text drawn into a real OpenGL framebuffer and read back.
 #include "FontReference.h"
+#include "RecordingGL.h"
 
 #include "engine/renderer/Font.h"
 #include "engine/renderer/FontCharacters.h"
@@ -208,6 +209,48 @@ TEST_F(TextRenderTest, AnEmptyOrBlankLineDrawsNothing)
     TextLine empty(font, 1);
     empty.Render(&renderer);
     EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "an empty text must not touch the state";
+}
+
+// The state and draw calls that reach the renderer, recorded instead of drawn.
+TEST(TextDrawCalls, ALineStatesItsNeedsAndDrawsAtMostOneIndexTableAtATime)
+{
+    using RendererTest::GLCall;
+    TestSupport::ActivateGlTestContext();
+    const auto font = Font::Get(FontReference::VeraBdPath, 9, TorvEngine::FontCharacters);
+    struct Case {
+        const char* name;
+        std::string text;
+        int draws;
+        GLsizei lastIndexCount;
+    };
+    const std::vector<Case> cases = {
+        {"a short line is one draw", "Abc", 1, 18},
+        {"a blank line still draws its no quads", " ", 1, 0},
+        {"a line longer than the index table is drawn in parts", std::string(16384 + 3, 'x'), 2, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RendererTest::RecordingGL gl;
+        TorvRenderer::Renderer renderer(RendererTest::RecordingGL::Functions());
+        TextLine line(font, 1);
+        line.SetText(c.text);
+        gl.Clear();
+        line.Render(&renderer);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+
+        const std::vector<GLCall> state(gl.calls.begin(), gl.calls.end() - c.draws);
+        EXPECT_EQ(state, (std::vector<GLCall>{{"Enable", GL_BLEND},
+                                              {"EnableClientState", GL_COLOR_ARRAY},
+                                              {"EnableClientState", GL_VERTEX_ARRAY},
+                                              {"ActiveTexture", GL_TEXTURE0},
+                                              {"Enable", GL_TEXTURE_2D},
+                                              {"ClientActiveTexture", GL_TEXTURE0},
+                                              {"EnableClientState", GL_TEXTURE_COORD_ARRAY}}));
+        EXPECT_EQ(std::vector<GLCall>(gl.calls.end() - c.draws, gl.calls.end()),
+                  std::vector<GLCall>(static_cast<size_t>(c.draws), GLCall{"DrawElements", GL_TRIANGLES}));
+        EXPECT_EQ(gl.lastDrawCount, c.lastIndexCount);
+    }
 }
 
 } // namespace
