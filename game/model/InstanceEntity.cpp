@@ -261,7 +261,8 @@ void InstanceEntity::AddChangeListener(InstanceEntityChangeListener* listener)
 
 void InstanceEntity::PlaySound(const std::string& name, float volume)
 {
-    TorvAudio::ISoundManager* sounds = m_owner->GetApplication()->GetSoundManager();
+    const TorvEngine::Application* application = m_owner->GetApplication();
+    TorvAudio::ISoundManager* sounds = application != nullptr ? application->GetSoundManager() : nullptr;
     if (sounds != nullptr) {
         sounds->Play(name, m_position, 1.0f, volume);
     }

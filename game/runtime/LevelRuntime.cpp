@@ -42,11 +42,11 @@ Runtime* HostRuntime(ILevelHost* host)
     return host->GetHostRuntime();
 }
 
-// The low 32 bits of the calendar time in seconds: two levels made within the
-// same second share their random sequence.
 // Far beyond any screen, well inside the int range.
 constexpr float ScreenLimit = 1.0e9f;
 
+// The low 32 bits of the calendar time in seconds: two levels made within the
+// same second share their random sequence.
 std::uint32_t TimeSeed()
 {
     return static_cast<std::uint32_t>(static_cast<std::int64_t>(std::time(nullptr)));
@@ -99,8 +99,9 @@ T* LevelRuntime::OwnEntity(T* entity)
     return entity;
 }
 
-// The counts are believed only as far as records follow them: nothing is
-// reserved ahead, so a false count fails at the end of the data.
+// A count of zero or less means no records. Counts are believed only as far
+// as records follow them: nothing is reserved ahead, so a false count fails
+// at the end of the data.
 void LevelRuntime::ReadLevelFile(TorvUtil::BinaryReader& reader)
 {
     TorvUtil::CheckSignature(reader, TorvUtil::LevelFileSignature);

@@ -79,7 +79,8 @@ public:
     // Runs the update list unless paused; always returns true.
     bool Update(const TorvUtil::TimeStep& step) override;
     // Draws the visible layers through the level camera, each clipped to the
-    // level's rectangle when the layer asks for it; nothing without a camera.
+    // level's rectangle when the layer asks for it; nothing without a camera
+    // or a level record.
     // Scissoring is off afterwards.
     void Render(TorvRenderer::Renderer* renderer) override;
 
