@@ -133,7 +133,7 @@ TEST_F(CameraComponentTest, EachLayerIsCentredByItsParallaxOrItsOwnSize)
         {"a sized layer at the level's right end", {2000, 50}, {0, 1}, {1000, 0}, {0, 0}, false, {840, 50}},
         {"a sized layer beyond the right end", {2600, 50}, {0, 1}, {1000, 0}, {0, 0}, false, {840, 50}},
         {"a sized layer beyond the left end", {-50, 50}, {0, 1}, {1000, 0}, {0, 0}, false, {160, 50}},
-        {"a sized layer ignores its own view size", {1000, 500}, {0, 0}, {1000, 600}, {100, 100}, true, {500, 300}},
+        {"a sized layer ignores its own view size", {500, 250}, {0, 0}, {1000, 600}, {100, 100}, true, {330, 230}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

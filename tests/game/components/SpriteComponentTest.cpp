@@ -565,6 +565,8 @@ TEST_F(SpriteDrawTest, AnInvisibleSpriteDrawsNothingAndReappearsWhereItIsThen)
     AddSprite({20, 20}, {4, 4}, RedThenGreen);
     Load();
     InstanceEntity* instance = Sprite(0)->GetInstance();
+    Draw();
+    EXPECT_PIXEL(20, 20, Red);
     instance->SetVisible(false);
     Draw();
     EXPECT_PIXEL(20, 20, Black);
@@ -612,6 +614,35 @@ TEST_F(SpriteDrawTest, AHigherDepthIsDrawnInFront)
     Sprite(0)->GetInstance()->SetDepth(2);
     Draw();
     EXPECT_PIXEL(20, 20, Red);
+}
+
+TEST_F(SpriteDrawTest, AMovedSpriteIsDrawnWhereItIsNow)
+{
+    AddSprite({20, 20}, {4, 4}, RedThenGreen);
+    Load();
+    InstanceEntity* instance = Sprite(0)->GetInstance();
+    // Each change on top of the ones before: a square of half size 4, then a
+    // diamond once turned by 45 degrees.
+    const struct {
+        const char* name;
+        void (*change)(InstanceEntity&);
+        b2Vec2 inside;
+        b2Vec2 outside;
+    } cases[] = {
+        {"moved", [](InstanceEntity& i) { i.SetPosition(40, 44); }, {43, 47}, {20, 20}},
+        {"turned", [](InstanceEntity& i) { i.SetPositionAndRotation(b2Vec2(40, 44), 0.7853982f); }, {40, 48},
+         {43, 47}},
+        {"resized", [](InstanceEntity& i) { i.SetSize(8, 8); }, {48, 44}, {40, 56}},
+        {"rescaled", [](InstanceEntity& i) { i.SetScale(0.25f, 0.25f); }, {40, 44}, {40, 48}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Draw();
+        c.change(*instance);
+        Draw();
+        EXPECT_PIXEL(static_cast<int>(c.inside.x), static_cast<int>(c.inside.y), Red);
+        EXPECT_PIXEL(static_cast<int>(c.outside.x), static_cast<int>(c.outside.y), Black);
+    }
 }
 
 TEST_F(SpriteDrawTest, ASpriteMovedIntoViewIsDrawnThere)
