@@ -93,4 +93,29 @@ TEST(ContactFrictionTest, ASlidingBodyIsSlowedByTheProgramsFrictionUnlessAHandle
     }
 }
 
+// A bouncing body stops touching the floor and touches it again within one
+// and the same contact: the friction a handler gave the contact stays.
+TEST(ContactFrictionTest, AContactThatTouchesAgainKeepsTheFrictionAHandlerGaveIt)
+{
+    PhysicsScene scene;
+    App::InstanceEntity* floor = scene.AddInstance();
+    App::InstanceEntity* ball = scene.AddInstance();
+    scene.AddBody(b2_staticBody, b2Vec2(0.0f, -1.0f), Box(10.0f, 1.0f), floor);
+    scene.AddBody(b2_dynamicBody, b2Vec2(0.0f, 0.35f), Box(0.25f, 0.25f), ball, 0.2f, 0.5f);
+    int begins = 0;
+    scene.GetPhysics().AddBeginContactHandler(ball, [&](App::PhysicsContact* contact) {
+        if (begins++ == 0) {
+            contact->SetFriction(0.05f);
+        }
+    });
+
+    scene.RunFrames(60);
+
+    ASSERT_GE(begins, 2) << "the body never bounced";
+    const b2Contact* contact = scene.GetWorld()->GetContactList();
+    ASSERT_NE(contact, nullptr);
+    ASSERT_EQ(contact->GetNext(), nullptr);
+    EXPECT_FLOAT_EQ(contact->GetFriction(), 0.05f);
+}
+
 }  // namespace
