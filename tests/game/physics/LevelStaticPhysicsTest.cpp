@@ -5,7 +5,10 @@
 #include "engine/core/Exceptions.h"
 #include "game/physics/LevelPhysicsWorld.h"
 #include "game/physics/StaticChainBuilder.h"
+#include "game/model/InstanceEntity.h"
 #include "support/HandBytes.h"
+#include "tools/datawriter/BinaryWriter.h"
+#include "tools/datawriter/LevelFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -324,6 +328,66 @@ TEST(StaticChainBuilderTest, RefusesCoordinatesThatAreNotFiniteNumbers)
     EXPECT_THROW(builder.AddOneWaySlab({-inf, 0.0f}, {1.0f, 0.0f}, "slab"), TorvUtil::InvalidDataException);
     EXPECT_THROW(builder.AddSolidChain({{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.0f}}, false, "repeats"),
                  TorvUtil::InvalidDataException);
+}
+
+}  // namespace
+
+namespace {
+
+// Read as part of a whole level file, the geometry makes its instance through
+// the level, builds in the level's world and names the level's file when it
+// fails.
+class StaticPhysicsInALevelTest : public ::testing::Test {
+protected:
+    std::unique_ptr<App::LevelRuntime> Load(const StaticPhysicsSection& section)
+    {
+        DataWriter::LevelFile file;
+        file.level.fileName = "Levels/cave.plevel";
+        file.staticPhysics = section;
+        DataWriter::BinaryWriter writer;
+        DataWriter::WriteLevelFile(writer, file);
+        const auto reader = HandBytes::ReaderOver(writer.GetBytes());
+        return std::make_unique<App::LevelRuntime>(nullptr, &host, *reader);
+    }
+
+    TestSupport::FakeLevelHost host{nullptr};
+};
+
+TEST_F(StaticPhysicsInALevelTest, BuildsInTheLevelsWorldWithAnInstanceOfTheLevel)
+{
+    StaticPhysicsChain floor;
+    floor.vertices = {{-640, 0}, {640, 0}};
+    const auto level = Load(StaticPhysicsSection{{floor}});
+    const LevelStaticPhysics* geometry = level->GetStaticPhysics();
+    ASSERT_NE(geometry, nullptr);
+    ASSERT_NE(geometry->GetInstance(), nullptr);
+    EXPECT_EQ(geometry->GetInstance()->GetLevelRuntime(), level.get());
+    EXPECT_EQ(geometry->GetBody()->GetWorld(), level->GetPhysicsWorld()->GetWorld());
+
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(0.0f, 1.0f);
+    b2Body* box = level->GetPhysicsWorld()->GetWorld()->CreateBody(&def);
+    const b2PolygonShape shape = PhysicsTest::Box(0.25f, 0.25f);
+    box->CreateFixture(&shape, 1.0f);
+    for (int frame = 0; frame < 60; ++frame) {
+        level->Update(PhysicsTest::FrameStep());
+    }
+    EXPECT_NEAR(box->GetPosition().y, 0.25f, 0.02f);
+}
+
+TEST_F(StaticPhysicsInALevelTest, AFailureNamesTheLevelFile)
+{
+    StaticPhysicsChain loop;
+    loop.loop = true;
+    loop.vertices = {{0, 0}, {64, 0}, {0, 0}};
+    try {
+        Load(StaticPhysicsSection{{StaticPhysicsChain{}, loop}});
+        ADD_FAILURE() << "loaded";
+    } catch (const TorvUtil::InvalidDataException& e) {
+        EXPECT_STREQ(e.what(), "level file \"Levels/cave.plevel\", static-physics chain 0: "
+                               "a solid chain needs at least two distinct vertices");
+    }
 }
 
 }  // namespace
