@@ -7,8 +7,9 @@
 # A HARNESS is a file name of tests/fuzz/harnesses/ without ".cpp"
 # (e.g. LevelFile); all of them by default. In the build folder
 # (TORV_FUZZ_BUILD, default build-fuzz): each harness's growing corpus in
-# fuzz-corpus/HARNESS, its log in fuzz-logs/HARNESS.log, and the inputs of
-# its findings in fuzz-findings/HARNESS. Rerun one finding with
+# fuzz-corpus/HARNESS, its log in fuzz-logs/HARNESS.log, the inputs of its
+# findings in fuzz-findings/HARNESS, and the Media files that the level
+# harnesses read in fuzz-work/HARNESS. Rerun one finding with
 #   build-fuzz/fuzz/fuzz_HARNESS build-fuzz/fuzz-findings/HARNESS/crash-...
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +19,8 @@ usage() { echo "usage: $0 SECONDS [HARNESS...]" >&2; exit 2; }
 seconds=$1
 shift
 
-build=${TORV_FUZZ_BUILD:-$root/build-fuzz}
+# Absolute: the level harnesses change into a working folder of their own.
+build=$(realpath -m "${TORV_FUZZ_BUILD:-$root/build-fuzz}")
 echo "== building the fuzz harnesses in $build"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTORV_FUZZ=ON -DTORV_BUILD_TESTS=OFF -DTORV_BUILD_BENCHMARKS=OFF >/dev/null
@@ -55,8 +57,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # No data file the game reads needs a single allocation of 512 MB, so one
 # that large is a finding: a count believed before its data arrived.
+# Standard output is closed: the level prints a warning for every behaviour it
+# cannot create.
 fuzz_options=(-max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 -timeout=10
-  -print_final_stats=1)
+  -close_fd_mask=1 -print_final_stats=1)
 
 status=0
 for name in "${harnesses[@]}"; do
@@ -64,7 +68,8 @@ for name in "${harnesses[@]}"; do
   corpus=$build/fuzz-corpus/$name
   findings=$build/fuzz-findings/$name
   log=$build/fuzz-logs/$name.log
-  rm -rf "$seeds"
+  export TORV_FUZZ_WORK=$build/fuzz-work/$name
+  rm -rf "$seeds" "$TORV_FUZZ_WORK"
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   TORV_FUZZ_SEEDS=$seeds "$build/fuzz/fuzz_$name"
   echo "== fuzzing $name for $seconds s"

@@ -2,6 +2,7 @@
 
 #include "engine/core/BinaryReader.h"
 #include "game/runtime/Runtime.h"
+#include "support/GlTestContext.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,11 @@ std::unique_ptr<TorvUtil::BinaryReader> ReaderOverInput(const std::uint8_t* data
 {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     return std::make_unique<TorvUtil::BinaryReader>(std::make_unique<std::istringstream>(std::move(bytes)));
+}
+
+void UseGl()
+{
+    TestSupport::ActivateGlTestContext();
 }
 
 void CheckJoinedName(const std::string& fileName)

@@ -18,8 +18,8 @@ namespace Fuzz {
 class SeedFolder;
 
 struct Harness {
-    // Makes the process's OpenGL test context current before the first input.
-    bool needsGl;
+    // Runs once before the first input: null, or one of the set-ups below.
+    void (*setUp)();
     // Writes the harness's seed inputs, made with the data writer.
     void (*writeSeeds)(SeedFolder& seeds);
     // Reads one input. The project's own exceptions mean the input was
@@ -28,6 +28,10 @@ struct Harness {
 };
 
 extern const Harness kHarness;
+
+// Set-up of the harnesses whose readers create OpenGL textures: makes the
+// process's OpenGL test context current.
+void UseGl();
 
 // An uncompressed reader over a copy of the input, as a reader sees the
 // decompressed bytes of a data file.

@@ -5,7 +5,6 @@
 #include "SeedFolder.h"
 
 #include "engine/core/Exceptions.h"
-#include "support/GlTestContext.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,8 +23,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         }
         std::exit(0);
     }
-    if (Fuzz::kHarness.needsGl) {
-        TestSupport::ActivateGlTestContext();
+    if (Fuzz::kHarness.setUp != nullptr) {
+        Fuzz::kHarness.setUp();
     }
     return 0;
 }

@@ -62,4 +62,4 @@ void ReadInput(const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
-const Fuzz::Harness Fuzz::kHarness = {false, WriteSeeds, ReadInput};
+const Fuzz::Harness Fuzz::kHarness = {nullptr, WriteSeeds, ReadInput};

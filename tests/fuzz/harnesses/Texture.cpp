@@ -55,4 +55,4 @@ void ReadInput(const std::uint8_t* data, std::size_t size)
 
 } // namespace
 
-const Fuzz::Harness Fuzz::kHarness = {true, WriteSeeds, ReadInput};
+const Fuzz::Harness Fuzz::kHarness = {Fuzz::UseGl, WriteSeeds, ReadInput};
