@@ -6,6 +6,7 @@
 #include "engine/core/FloatMath.h"
 #include "game/components/BehaviourComponent.h"
 #include "game/components/CameraComponent.h"
+#include "game/components/ParticleEffectComponent.h"
 #include "game/components/SpriteComponent.h"
 #include "game/model/AnimationSet.h"
 #include "game/model/ClassEntity.h"
@@ -126,7 +127,8 @@ void InstanceEntity::CreateDisplayComponent()
     } else if (kind == ComponentKind::Text) {
         // The text component's factory call goes here.
     } else if (kind == ComponentKind::ParticleEffect) {
-        // The particle-effect component's factory call goes here.
+        m_particleEffect = m_owner->CreateParticleEffectComponent(this);
+        AddComponent(m_particleEffect);
     } else if (kind == ComponentKind::ActletMatrix) {
         // The actlet-matrix component's factory call goes here.
     } else if (kind == ComponentKind::Camera) {

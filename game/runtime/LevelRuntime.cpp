@@ -9,6 +9,7 @@
 #include "game/components/BehaviourComponent.h"
 #include "game/components/BehaviourComponentFactory.h"
 #include "game/components/CameraComponent.h"
+#include "game/components/ParticleEffectComponent.h"
 #include "game/components/SpriteComponent.h"
 #include "game/model/Animation.h"
 #include "game/model/AnimationInstance.h"
@@ -288,6 +289,11 @@ CameraComponent* LevelRuntime::CreateCameraComponent(InstanceEntity* instance)
 SpriteComponent* LevelRuntime::CreateSpriteComponent(InstanceEntity* instance)
 {
     return Own(new SpriteComponent(this, instance));
+}
+
+ParticleEffectComponent* LevelRuntime::CreateParticleEffectComponent(InstanceEntity* instance)
+{
+    return Own(new ParticleEffectComponent(this, instance));
 }
 
 BehaviourComponent* LevelRuntime::CreateBehaviour(InstanceEntity* instance, SharedBehaviourData* data)

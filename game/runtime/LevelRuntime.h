@@ -40,6 +40,7 @@ class LevelPhysicsWorld;
 class LevelStaticGeometry;
 class LevelStaticPhysics;
 class LevelTimerManager;
+class ParticleEffectComponent;
 class PersistentData;
 class SharedBehaviourData;
 class SpriteComponent;
@@ -110,7 +111,8 @@ public:
     // The first camera made becomes the level camera.
     CameraComponent* CreateCameraComponent(InstanceEntity* instance);
     SpriteComponent* CreateSpriteComponent(InstanceEntity* instance);
-    // The text, particle-effect, actlet-matrix and physics component
+    ParticleEffectComponent* CreateParticleEffectComponent(InstanceEntity* instance);
+    // The text, actlet-matrix and physics component
     // factories belong here too; they come with those components.
 
     // Registered under the data record's id. Made by the host's factory for
