@@ -55,7 +55,6 @@ public:
     void Display() override;
 
     void Close();
-    sf::Window& GetWindow() { return m_window; }
 
 private:
     sf::Window m_window;
