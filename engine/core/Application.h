@@ -54,8 +54,9 @@ public:
     // when a listener or the game throws.
     void Shutdown();
 
-    // The game runs before the input sources advance their per-frame state,
-    // so every change of a key is seen by exactly one game update.
+    // The averager first, as the game reads it; the game runs before the
+    // input sources advance their per-frame state, so every change of a key
+    // is seen by exactly one game update.
     void Update(const TorvUtil::TimeStep& ts);
     // Sets up a pixel projection with y up, clears, and draws the tasks.
     void Render();
