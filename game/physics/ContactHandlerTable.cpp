@@ -41,11 +41,6 @@ void ContactHandlerTable::Dispatch(PhysicsContact* contact) const
     CallAll(handlers.any, contact);
 }
 
-bool ContactHandlerTable::HasHandlers(InstanceEntity* own) const
-{
-    return m_sets.count(own) != 0;
-}
-
 void ContactHandlerTable::CallAll(const HandlerList& handlers, PhysicsContact* contact)
 {
     const std::size_t count = handlers.size();

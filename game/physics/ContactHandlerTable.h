@@ -30,9 +30,6 @@ public:
     // instance without registrations, nor for a side without instance.
     void Dispatch(PhysicsContact* contact) const;
 
-    // Whether anything was ever registered for the instance.
-    bool HasHandlers(InstanceEntity* own) const;
-
 private:
     // Deques, so that appending during a dispatch moves no handler, not even
     // the one that is running.
