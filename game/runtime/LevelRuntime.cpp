@@ -24,6 +24,7 @@
 #include "game/physics/LevelStaticPhysics.h"
 #include "game/runtime/ILevelHost.h"
 #include "game/runtime/LevelTimerManager.h"
+#include "game/runtime/ProjectRuntime.h"
 
 #include <GL/gl.h>
 
@@ -366,6 +367,11 @@ InstanceEntity* LevelRuntime::FindInstance(const EntityId& id) const
 Animation* LevelRuntime::FindAnimation(const EntityId& id) const
 {
     return Find<Animation>(id);
+}
+
+ProjectRuntime* LevelRuntime::GetProjectRuntime() const
+{
+    return dynamic_cast<ProjectRuntime*>(m_host);
 }
 
 PersistentData* LevelRuntime::GetPersistentData() const

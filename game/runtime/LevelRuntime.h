@@ -42,6 +42,7 @@ class LevelStaticPhysics;
 class LevelTimerManager;
 class ParticleEffectComponent;
 class PersistentData;
+class ProjectRuntime;
 class SharedBehaviourData;
 class SpriteComponent;
 
@@ -137,6 +138,9 @@ public:
     // Seeded once, from the time of construction.
     Random& GetRandom() { return m_random; }
     ILevelHost* GetHost() const { return m_host; }
+    // The host as the game's project runtime (for level changes); null for
+    // any other host.
+    ProjectRuntime* GetProjectRuntime() const;
     LevelEntity* GetLevelEntity() const { return m_levelEntity; }
     // The host's services; null where the host has none.
     PersistentData* GetPersistentData() const;
