@@ -72,18 +72,11 @@ bool Particle::Update(const b2AABB& instanceBounds, b2AABB& liveBounds, float st
         Kill();
         return false;
     }
-    const float lifeFraction = LifeFraction(time);
+    const float lifeFraction = time / m_lifetime;
     WriteCorners(position, time, liveBounds, vertices);
     WriteTexCoords(lifeFraction, vertices);
     WriteColour(lifeFraction, vertices);
     return true;
-}
-
-float Particle::LifeFraction(float time) const
-{
-    // Only a lifetime of exactly 0 at age 0 gets here without a positive
-    // lifetime; dividing would give NaN.
-    return m_lifetime > 0.0f ? time / m_lifetime : 1.0f;
 }
 
 // The quad is turned by its angle less a quarter turn.

@@ -52,8 +52,6 @@ public:
     float GetAnimationStart() const { return m_animationStart; }
 
 private:
-    // Fraction of the life for `time`; a lifetime of 0 counts as over.
-    float LifeFraction(float time) const;
     void WriteCorners(const b2Vec2& position, float time, b2AABB& liveBounds, ParticleVertex* vertices) const;
     void WriteTexCoords(float lifeFraction, ParticleVertex* vertices) const;
     void WriteColour(float lifeFraction, ParticleVertex* vertices) const;
