@@ -4,6 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/BinaryReader.h"
 #include "engine/core/FloatMath.h"
+#include "game/components/ActletMatrixComponent.h"
 #include "game/components/BehaviourComponent.h"
 #include "game/components/CameraComponent.h"
 #include "game/components/ParticleEffectComponent.h"
@@ -130,7 +131,8 @@ void InstanceEntity::CreateDisplayComponent()
         m_particleEffect = m_owner->CreateParticleEffectComponent(this);
         AddComponent(m_particleEffect);
     } else if (kind == ComponentKind::ActletMatrix) {
-        // The actlet-matrix component's factory call goes here.
+        m_actletMatrix = m_owner->CreateActletMatrixComponent(this);
+        AddComponent(m_actletMatrix);
     } else if (kind == ComponentKind::Camera) {
         m_camera = m_owner->CreateCameraComponent(this);
         AddComponent(m_camera);

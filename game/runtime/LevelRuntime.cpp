@@ -6,6 +6,7 @@
 #include "engine/core/TimeStep.h"
 #include "engine/renderer/RenderScene.h"
 #include "engine/renderer/Renderer.h"
+#include "game/components/ActletMatrixComponent.h"
 #include "game/components/BehaviourComponent.h"
 #include "game/components/BehaviourComponentFactory.h"
 #include "game/components/CameraComponent.h"
@@ -295,6 +296,11 @@ SpriteComponent* LevelRuntime::CreateSpriteComponent(InstanceEntity* instance)
 ParticleEffectComponent* LevelRuntime::CreateParticleEffectComponent(InstanceEntity* instance)
 {
     return Own(new ParticleEffectComponent(this, instance));
+}
+
+ActletMatrixComponent* LevelRuntime::CreateActletMatrixComponent(InstanceEntity* instance)
+{
+    return Own(new ActletMatrixComponent(this, instance));
 }
 
 BehaviourComponent* LevelRuntime::CreateBehaviour(InstanceEntity* instance, SharedBehaviourData* data)

@@ -25,6 +25,7 @@ class TimeStep;
 
 namespace App {
 
+class ActletMatrixComponent;
 class Animation;
 class AnimationInstance;
 class AnimationSet;
@@ -113,7 +114,8 @@ public:
     CameraComponent* CreateCameraComponent(InstanceEntity* instance);
     SpriteComponent* CreateSpriteComponent(InstanceEntity* instance);
     ParticleEffectComponent* CreateParticleEffectComponent(InstanceEntity* instance);
-    // The text, actlet-matrix and physics component
+    ActletMatrixComponent* CreateActletMatrixComponent(InstanceEntity* instance);
+    // The text and physics component
     // factories belong here too; they come with those components.
 
     // Registered under the data record's id. Made by the host's factory for
