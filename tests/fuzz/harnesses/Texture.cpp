@@ -1,5 +1,6 @@
-// Texture records, one after another, uploaded into the OpenGL test context:
-// every level's bytes reach OpenGL, so a record whose bytes fall short of the
+// Texture records, one after another, uploaded into the OpenGL test context.
+// Every level's bytes reach OpenGL, whose driver copies them with memcpy,
+// which the address sanitizer checks: a record whose bytes fall short of the
 // image it describes shows as a read past the end of them.
 #include "FuzzHarness.h"
 #include "SeedFolder.h"
