@@ -26,6 +26,10 @@ namespace {
 
 constexpr int PoseChanges = InstanceEntity::ChangedPosition | InstanceEntity::ChangedRotation;
 
+// The library's collision tolerance (its linear slop) in pixels, at 64 pixels
+// a metre: a moving box's half extents may not be smaller.
+constexpr float SmallestHalfExtent = 64.0f * b2_linearSlop;
+
 LevelPhysicsWorld* RequireWorld(LevelRuntime* levelRuntime)
 {
     LevelPhysicsWorld* world = levelRuntime->GetPhysicsWorld();
@@ -166,6 +170,73 @@ private:
     std::string m_where;
 };
 
+b2BodyDef MakeBodyDef(const BodySettings& settings, const InstanceEntity& instance, float metresPerPixel)
+{
+    settings.CheckPose();
+    b2BodyDef bodyDef;
+    bodyDef.type = BodyType(settings.GetString("physicsType"));
+    bodyDef.position = metresPerPixel * instance.GetPosition();
+    bodyDef.angle = instance.GetRotation();
+    bodyDef.fixedRotation = settings.GetFlag("physicsRotationFixed", false);
+    bodyDef.gravityScale = settings.GetFinite("physicsGravityScale", 1.0f);
+    bodyDef.allowSleep = settings.GetFlag("physicsAllowSleep", true);
+    bodyDef.bullet = settings.GetFlag("physicsBullet", false);
+    bodyDef.enabled = !instance.GetDisabled();
+    return bodyDef;
+}
+
+// The shape in pixels, from the instance's half size; its scale is not applied.
+struct ShapeSize {
+    b2Vec2 offset;
+    float halfWidth;
+    float halfHeight;
+    float radius;
+};
+
+ShapeSize MakeShapeSize(const BodySettings& settings, const InstanceEntity& instance)
+{
+    const float halfWidth = instance.GetWidth();
+    const float halfHeight = instance.GetHeight();
+    ShapeSize size;
+    size.offset.x = settings.CheckDerived(Blend(settings.GetFinite("physicsOffsetX", 0.5f), halfWidth),
+                                          "physicsOffsetX", "shape offset");
+    size.offset.y = settings.CheckDerived(Blend(settings.GetFinite("physicsOffsetY", 0.5f), halfHeight),
+                                          "physicsOffsetY", "shape offset");
+    size.halfWidth = settings.CheckDerived(settings.GetFinite("physicsWidth", 1.0f) * halfWidth, "physicsWidth",
+                                           "half width");
+    size.halfHeight = settings.CheckDerived(settings.GetFinite("physicsHeight", 1.0f) * halfHeight,
+                                            "physicsHeight", "half height");
+    size.radius = settings.CheckDerived(settings.GetFinite("physicsRadius", 1.0f) * halfHeight, "physicsRadius",
+                                        "radius");
+    return size;
+}
+
+// The library stops the process on a moving box without area and on a mass
+// whose inertia it cannot centre.
+void CheckMovingShape(const BodySettings& settings, const ShapeSize& size, const b2Shape& shape, float density,
+                      bool fixedRotation)
+{
+    if (shape.GetType() == b2Shape::e_polygon) {
+        if (!(size.halfWidth >= SmallestHalfExtent)) {
+            settings.Fail("a moving box needs a half width of at least " + Text(SmallestHalfExtent) +
+                          " pixels; parameter \"physicsWidth\" gives " + Text(size.halfWidth));
+        }
+        if (!(size.halfHeight >= SmallestHalfExtent)) {
+            settings.Fail("a moving box needs a half height of at least " + Text(SmallestHalfExtent) +
+                          " pixels; parameter \"physicsHeight\" gives " + Text(size.halfHeight));
+        }
+        if (!(LibraryArea(static_cast<const b2PolygonShape&>(shape)) > b2_epsilon)) {
+            settings.Fail("the box lies too far from the body for its size; parameters \"physicsOffsetX\" and "
+                          "\"physicsOffsetY\" place it at (" +
+                          Text(size.offset.x) + ", " + Text(size.offset.y) + ")");
+        }
+    }
+    if (density > 0.0f && !HasUsableMass(shape, density, fixedRotation)) {
+        settings.Fail("parameter \"physicsDensity\" " + Text(density) +
+                      " gives the shape a mass or inertia out of range for its size and offset");
+    }
+}
+
 }  // namespace
 
 PhysicsComponent::PhysicsComponent(LevelRuntime* levelRuntime, InstanceEntity* instance)
@@ -180,15 +251,89 @@ PhysicsComponent::~PhysicsComponent() = default;
 
 void PhysicsComponent::OnActivate()
 {
-    // Nothing here is implemented yet beyond the pieces others build against.
+    const InstanceEntity& instance = *GetInstance();
+    const BodySettings settings(GetLevelRuntime(), instance);
+    const b2BodyDef bodyDef = MakeBodyDef(settings, instance, m_world->GetMetresPerPixel());
+    const ShapeSize size = MakeShapeSize(settings, instance);
+    m_offsetX = size.offset.x;
+    m_offsetY = size.offset.y;
+    m_halfWidth = size.halfWidth;
+    m_halfHeight = size.halfHeight;
+    m_radius = size.radius;
+    b2FixtureDef fixtureDef;
+    fixtureDef.density = settings.GetFinite("physicsDensity", 2.5f);
+    fixtureDef.restitution = settings.GetFinite("physicsRestitution", 0.5f);
+    fixtureDef.friction = settings.GetFinite("physicsFriction", 0.2f);
+    fixtureDef.isSensor = settings.GetFlag("physicsDetector", false);
+
+    const std::string shapeName = settings.GetString("physics");
+    b2PolygonShape box;
+    b2CircleShape circle;
+    if (shapeName == "Box") {
+        box.SetAsBox(ToMetres(m_halfWidth), ToMetres(m_halfHeight), ToMetres(1.0f) * size.offset, 0.0f);
+        fixtureDef.shape = &box;
+    } else if (shapeName == "Circle") {
+        circle.m_radius = ToMetres(m_radius);
+        circle.m_p = ToMetres(1.0f) * size.offset;
+        fixtureDef.shape = &circle;
+    }
+    if (bodyDef.type == b2_dynamicBody && fixtureDef.shape != nullptr) {
+        CheckMovingShape(settings, size, *fixtureDef.shape, fixtureDef.density, bodyDef.fixedRotation);
+    }
+
+    m_body = m_world->GetWorld()->CreateBody(&bodyDef);
+    m_world->SetBodyInstance(m_body, GetInstance());
+    if (fixtureDef.shape != nullptr) {
+        m_body->CreateFixture(&fixtureDef);
+    }
+    GiveMassWhenMassless();
+}
+
+// A moving body with no mass would float, unmoved by gravity and forces;
+// such a body weighs 1 and does not turn, its centre of mass at its origin.
+void PhysicsComponent::GiveMassWhenMassless()
+{
+    if (m_body->GetType() == b2_dynamicBody && !(m_body->GetMass() > 0.0f)) {
+        b2MassData mass;
+        mass.mass = 1.0f;
+        mass.center.SetZero();
+        mass.I = 0.0f;
+        m_body->SetMassData(&mass);
+    }
+}
+
+float PhysicsComponent::ToMetres(float pixels) const
+{
+    return m_world->GetMetresPerPixel() * pixels;
 }
 
 void PhysicsComponent::Update(const TorvUtil::TimeStep&)
 {
+    if (m_body == nullptr || !m_body->IsEnabled() || m_body->GetType() == b2_staticBody) {
+        return;
+    }
+    m_writing = true;
+    GetInstance()->SetPositionAndRotation(m_world->GetPixelsPerMetre() * m_body->GetPosition(), m_body->GetAngle());
+    m_writing = false;
 }
 
-void PhysicsComponent::OnInstanceEntityChanged(int)
+void PhysicsComponent::OnInstanceEntityChanged(int mask)
 {
+    if (m_writing || m_body == nullptr || (mask & (InstanceEntity::ChangedDisabled | PoseChanges)) == 0) {
+        return;
+    }
+    // Inside a physics step the library would stop the process; contact
+    // handlers queue such changes as post-step calls instead.
+    if (m_world->GetWorld()->IsLocked()) {
+        throw TorvUtil::InvalidOperationException();
+    }
+    const InstanceEntity& instance = *GetInstance();
+    if ((mask & InstanceEntity::ChangedDisabled) != 0) {
+        m_body->SetEnabled(!instance.GetDisabled());
+    }
+    if ((mask & PoseChanges) != 0) {
+        m_body->SetTransform(m_world->GetMetresPerPixel() * instance.GetPosition(), instance.GetRotation());
+    }
 }
 
 b2Body* PhysicsComponent::RequireBody() const

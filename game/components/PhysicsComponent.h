@@ -78,7 +78,10 @@ private:
     // Instance pose and disabled flag to the body.
     void OnInstanceEntityChanged(int mask) override;
 
+    void GiveMassWhenMassless();
+    float ToMetres(float pixels) const;
     b2Body* RequireBody() const;
+
     LevelPhysicsWorld* m_world;
     b2Body* m_body = nullptr;
     float m_offsetX = 0.0f;

@@ -8,6 +8,7 @@
 #include "game/components/BehaviourComponent.h"
 #include "game/components/CameraComponent.h"
 #include "game/components/ParticleEffectComponent.h"
+#include "game/components/PhysicsComponent.h"
 #include "game/components/SpriteComponent.h"
 #include "game/model/AnimationSet.h"
 #include "game/model/ClassEntity.h"
@@ -148,8 +149,8 @@ bool InstanceEntity::WantsPhysics() const
 void InstanceEntity::CreatePhysicsComponent()
 {
     if (WantsPhysics()) {
-        // The physics component's factory call goes here; it fills the
-        // physics slot and joins the component list.
+        m_physics = m_owner->CreatePhysicsComponent(this);
+        AddComponent(m_physics);
     }
 }
 

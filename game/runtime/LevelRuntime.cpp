@@ -11,6 +11,7 @@
 #include "game/components/BehaviourComponentFactory.h"
 #include "game/components/CameraComponent.h"
 #include "game/components/ParticleEffectComponent.h"
+#include "game/components/PhysicsComponent.h"
 #include "game/components/SpriteComponent.h"
 #include "game/model/Animation.h"
 #include "game/model/AnimationInstance.h"
@@ -301,6 +302,11 @@ ParticleEffectComponent* LevelRuntime::CreateParticleEffectComponent(InstanceEnt
 ActletMatrixComponent* LevelRuntime::CreateActletMatrixComponent(InstanceEntity* instance)
 {
     return Own(new ActletMatrixComponent(this, instance));
+}
+
+PhysicsComponent* LevelRuntime::CreatePhysicsComponent(InstanceEntity* instance)
+{
+    return Own(new PhysicsComponent(this, instance));
 }
 
 BehaviourComponent* LevelRuntime::CreateBehaviour(InstanceEntity* instance, SharedBehaviourData* data)

@@ -43,6 +43,7 @@ class LevelStaticPhysics;
 class LevelTimerManager;
 class ParticleEffectComponent;
 class PersistentData;
+class PhysicsComponent;
 class ProjectRuntime;
 class SharedBehaviourData;
 class SpriteComponent;
@@ -115,8 +116,9 @@ public:
     SpriteComponent* CreateSpriteComponent(InstanceEntity* instance);
     ParticleEffectComponent* CreateParticleEffectComponent(InstanceEntity* instance);
     ActletMatrixComponent* CreateActletMatrixComponent(InstanceEntity* instance);
-    // The text and physics component
-    // factories belong here too; they come with those components.
+    PhysicsComponent* CreatePhysicsComponent(InstanceEntity* instance);
+    // The text component's
+    // factory belongs here too; it comes with that component.
 
     // Registered under the data record's id. Made by the host's factory for
     // the data's type name; without one, or when the factory gives null,
