@@ -1,5 +1,6 @@
 #include "engine/core/GameHooks.h"
 
+#include "game/behaviours/HayBehaviour.h"
 #include "game/components/BehaviourComponentFactory.h"
 #include "game/runtime/GameHooks.h"
 #include "game/runtime/ProjectRuntime.h"
@@ -30,8 +31,9 @@ ProjectRuntime* GetStartedProject()
 }
 
 // One line for each behaviour class, in this order.
-void RegisterGameBehaviours(ProjectRuntime& /*project*/)
+void RegisterGameBehaviours(ProjectRuntime& project)
 {
+    Register<HayBehaviour>(project, "HayBehaviour");
 }
 
 }  // namespace App
