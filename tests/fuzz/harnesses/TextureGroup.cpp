@@ -1,11 +1,14 @@
-// Texture-group files: the skipped header, the count and the texture records,
-// read through the level host (here the test host, which reads groups as the
-// project runtime does). The input is the decompressed file; it is stored
-// gzip-compressed under "Media/Texture Groups/" for each run.
+// Texture-group files as the project runtime reads them for a backdrop: the
+// skipped header, the count and the texture records. The input is the
+// decompressed file; it is stored gzip-compressed under
+// "Media/Texture Groups/" for each run. One project runtime serves every
+// input; each input names the group under a key other than the last one, so
+// that the file is read again (and the previous group released first).
 #include "FuzzHarness.h"
-#include "LevelFixture.h"
+#include "ProjectFixture.h"
 #include "SeedFolder.h"
 
+#include "game/runtime/ProjectRuntime.h"
 #include "tools/datawriter/BinaryWriter.h"
 #include "tools/datawriter/GzipFile.h"
 #include "tools/datawriter/TextureGroupWriter.h"
@@ -19,6 +22,18 @@
 namespace {
 
 const char* const kInputFile = "fuzz-input.ptg";
+
+App::ProjectRuntime* g_project = nullptr;
+
+void SetUp()
+{
+    Fuzz::UseGlAndProjectMedia();
+    DataWriter::BinaryWriter project;
+    DataWriter::WriteProjectFile(project, Fuzz::SampleProject());
+    Fuzz::ProjectFixture::WriteProjectFile(project.GetBytes());
+    // Kept for the whole run, as the application is.
+    g_project = Fuzz::ProjectFixture().ReadProject().release();
+}
 
 void WriteSeeds(Fuzz::SeedFolder& seeds)
 {
@@ -34,10 +49,11 @@ void ReadInput(const std::uint8_t* data, std::size_t size)
 {
     DataWriter::WriteGzipFile(std::string("Media/Texture Groups/") + kInputFile,
                               std::string(reinterpret_cast<const char*>(data), size));
-    Fuzz::LevelFixture fixture;
-    fixture.GetHost().GetTextureGroup("fuzz", kInputFile);
+    static bool odd = false;
+    odd = !odd;
+    g_project->GetTextureGroup(odd ? "odd" : "even", kInputFile);
 }
 
 } // namespace
 
-const Fuzz::Harness Fuzz::kHarness = {Fuzz::UseGlAndLevelMedia, WriteSeeds, ReadInput};
+const Fuzz::Harness Fuzz::kHarness = {SetUp, WriteSeeds, ReadInput};
