@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Colour.h"
+#include "game/components/BehaviourComponentFactory.h"
 #include "game/runtime/ILevelHost.h"
 #include "game/runtime/Runtime.h"
 
@@ -23,7 +24,6 @@ class BinaryReader;
 
 namespace App {
 
-class BehaviourComponentFactory;
 class BufferedJoystickInput;
 class BufferedKeyboardInput;
 class BufferedPointerInput;

@@ -54,6 +54,7 @@ private:
         m_node = std::make_unique<TorvRenderer::RenderNode>(GetInstance()->GetLayer()->GetRenderScene(),
                                                             everywhere, 0);
         m_node->SetDelegate(this);
+        Record("activate");
     }
 
     void OnUpdate()

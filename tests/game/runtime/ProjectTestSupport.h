@@ -129,11 +129,12 @@ std::unique_ptr<TorvEngine::Application> MakeApplication(const MediaFolder& fold
 // The behaviour type name of MakeFrameLogFactory's behaviours.
 extern const char* const FrameLogType;
 
-// Behaviours that log "<name> update" on each level update, "<name> draw"
-// each time the level draws them and "<name> gone" when destroyed, where
-// <name> is their "name" parameter. One whose "changeAt" parameter is n asks
-// the level's project runtime, on its n-th update, for the level whose id is
-// its "changeTo" parameter (fades of 0.35 s, opaque black).
+// Behaviours that log "<name> activate" when they activate, "<name> update"
+// on each level update, "<name> draw" each time the level draws them and
+// "<name> gone" when destroyed, where <name> is their "name" parameter. One
+// whose "changeAt" parameter is n asks the level's project runtime, on its
+// n-th update, for the level whose id is its "changeTo" parameter (fades of
+// 0.35 s, opaque black).
 std::unique_ptr<App::BehaviourComponentFactory> MakeFrameLogFactory(Log& log);
 
 // The project record, naming the start level.
