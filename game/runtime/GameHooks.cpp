@@ -1,5 +1,7 @@
 #include "engine/core/GameHooks.h"
 
+#include "game/behaviours/BirdBehaviour.h"
+#include "game/behaviours/EggBehaviour.h"
 #include "game/behaviours/HayBehaviour.h"
 #include "game/components/BehaviourComponentFactory.h"
 #include "game/runtime/GameHooks.h"
@@ -33,6 +35,8 @@ ProjectRuntime* GetStartedProject()
 // One line for each behaviour class, in this order.
 void RegisterGameBehaviours(ProjectRuntime& project)
 {
+    Register<BirdBehaviour>(project, "BirdBehaviour");
+    Register<EggBehaviour>(project, "EggBehaviour");
     Register<HayBehaviour>(project, "HayBehaviour");
 }
 
