@@ -232,8 +232,9 @@ void CheckMovingShape(const BodySettings& settings, const ShapeSize& size, const
         }
     }
     if (density > 0.0f && !HasUsableMass(shape, density, fixedRotation)) {
-        settings.Fail("parameter \"physicsDensity\" " + Text(density) +
-                      " gives the shape a mass or inertia out of range for its size and offset");
+        settings.Fail("the shape's mass or inertia is out of range: parameter \"physicsDensity\" " + Text(density) +
+                      ", parameters \"physicsOffsetX\" and \"physicsOffsetY\" place it at (" +
+                      Text(size.offset.x) + ", " + Text(size.offset.y) + ")");
     }
 }
 
