@@ -1,5 +1,6 @@
 #include "engine/core/GameHooks.h"
 
+#include "game/behaviours/BackgroundBehaviour.h"
 #include "game/behaviours/BirdBehaviour.h"
 #include "game/behaviours/EggBehaviour.h"
 #include "game/behaviours/HayBehaviour.h"
@@ -32,12 +33,15 @@ ProjectRuntime* GetStartedProject()
     return g_project;
 }
 
-// One line for each behaviour class, in this order.
+// One line for each behaviour class, in this order: BirdBehaviour,
+// EggBehaviour, HayBehaviour, TransformPlayerBehaviour, BackgroundBehaviour,
+// LevelNameBehaviour.
 void RegisterGameBehaviours(ProjectRuntime& project)
 {
     Register<BirdBehaviour>(project, "BirdBehaviour");
     Register<EggBehaviour>(project, "EggBehaviour");
     Register<HayBehaviour>(project, "HayBehaviour");
+    Register<BackgroundBehaviour>(project, "BackgroundBehaviour");
 }
 
 }  // namespace App
