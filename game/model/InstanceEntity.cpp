@@ -10,6 +10,7 @@
 #include "game/components/ParticleEffectComponent.h"
 #include "game/components/PhysicsComponent.h"
 #include "game/components/SpriteComponent.h"
+#include "game/components/TextComponent.h"
 #include "game/model/AnimationSet.h"
 #include "game/model/ClassEntity.h"
 #include "game/model/InstanceEntityChangeListener.h"
@@ -127,7 +128,8 @@ void InstanceEntity::CreateDisplayComponent()
         m_sprite = m_owner->CreateSpriteComponent(this);
         AddComponent(m_sprite);
     } else if (kind == ComponentKind::Text) {
-        // The text component's factory call goes here.
+        m_text = m_owner->CreateTextComponent(this);
+        AddComponent(m_text);
     } else if (kind == ComponentKind::ParticleEffect) {
         m_particleEffect = m_owner->CreateParticleEffectComponent(this);
         AddComponent(m_particleEffect);

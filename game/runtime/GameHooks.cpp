@@ -4,6 +4,7 @@
 #include "game/behaviours/BirdBehaviour.h"
 #include "game/behaviours/EggBehaviour.h"
 #include "game/behaviours/HayBehaviour.h"
+#include "game/behaviours/LevelNameBehaviour.h"
 #include "game/components/BehaviourComponentFactory.h"
 #include "game/runtime/GameHooks.h"
 #include "game/runtime/ProjectRuntime.h"
@@ -42,6 +43,7 @@ void RegisterGameBehaviours(ProjectRuntime& project)
     Register<EggBehaviour>(project, "EggBehaviour");
     Register<HayBehaviour>(project, "HayBehaviour");
     Register<BackgroundBehaviour>(project, "BackgroundBehaviour");
+    Register<LevelNameBehaviour>(project, "LevelNameBehaviour");
 }
 
 }  // namespace App

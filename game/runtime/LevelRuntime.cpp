@@ -13,6 +13,7 @@
 #include "game/components/ParticleEffectComponent.h"
 #include "game/components/PhysicsComponent.h"
 #include "game/components/SpriteComponent.h"
+#include "game/components/TextComponent.h"
 #include "game/model/Animation.h"
 #include "game/model/AnimationInstance.h"
 #include "game/model/AnimationSet.h"
@@ -292,6 +293,11 @@ CameraComponent* LevelRuntime::CreateCameraComponent(InstanceEntity* instance)
 SpriteComponent* LevelRuntime::CreateSpriteComponent(InstanceEntity* instance)
 {
     return Own(new SpriteComponent(this, instance));
+}
+
+TextComponent* LevelRuntime::CreateTextComponent(InstanceEntity* instance)
+{
+    return Own(new TextComponent(this, instance));
 }
 
 ParticleEffectComponent* LevelRuntime::CreateParticleEffectComponent(InstanceEntity* instance)

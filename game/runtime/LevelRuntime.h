@@ -47,6 +47,7 @@ class PhysicsComponent;
 class ProjectRuntime;
 class SharedBehaviourData;
 class SpriteComponent;
+class TextComponent;
 
 // One loaded level. The constructor reads the whole level file and builds
 // every object of the level through the factories below; afterwards the level
@@ -117,8 +118,7 @@ public:
     ParticleEffectComponent* CreateParticleEffectComponent(InstanceEntity* instance);
     ActletMatrixComponent* CreateActletMatrixComponent(InstanceEntity* instance);
     PhysicsComponent* CreatePhysicsComponent(InstanceEntity* instance);
-    // The text component's
-    // factory belongs here too; it comes with that component.
+    TextComponent* CreateTextComponent(InstanceEntity* instance);
 
     // Registered under the data record's id. Made by the host's factory for
     // the data's type name; without one, or when the factory gives null,
