@@ -118,6 +118,15 @@ TEST_F(GameHooksTest, AFailedStartLeavesNothingBehind)
     }
 }
 
+// The hook cleans up after itself, whether or not its caller stops the game.
+TEST_F(GameHooksTest, AStartGameThatFailsClearsTheProjectItself)
+{
+    const auto application = ProjectTest::MakeApplication(folder, audio, std::make_unique<ProjectTest::NoGame>());
+    boost::filesystem::remove(folder.Path("Media/Levels/A.plevel"));
+    EXPECT_THROW(StartGame(application.get()), std::ios_base::failure);
+    EXPECT_EQ(GetStartedProject(), nullptr);
+}
+
 TEST_F(GameHooksTest, StopGameWithoutAGameDoesNothing)
 {
     StopGame();
