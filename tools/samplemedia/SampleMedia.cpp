@@ -25,6 +25,7 @@ constexpr std::uint64_t MainLayerId = 10;
 constexpr std::uint64_t BirdClassId = 200;
 constexpr std::uint64_t CameraInstanceId = 20;
 constexpr std::uint64_t BirdInstanceId = 21;
+constexpr std::uint64_t TitleInstanceId = 22;
 constexpr std::uint64_t MusicId = 300;
 constexpr std::uint64_t SampleId = 400;
 constexpr std::uint64_t IdleAnimationId = 900;
@@ -40,6 +41,7 @@ constexpr std::int32_t FloorHeight = 64;
 // Low in the level, so that the view around it takes in the ground too.
 const b2Vec2 CameraPosition(512.0f, 200.0f);
 const b2Vec2 BirdPosition(512.0f, 120.0f);
+const b2Vec2 TitlePosition(512.0f, 300.0f);
 constexpr float BirdHalfSize = 16.0f;
 
 b2AABB Box(float x0, float y0, float x1, float y1)
@@ -95,7 +97,7 @@ DataWriter::LevelRecord StartLevelRecord()
 
 // The sky over the whole level and the ground under the floor, both from the
 // texture group; the floor runs right to left, the side from which the
-// physics library holds bodies up.
+// physics library holds bodies up; the bird's sprite and the level's title.
 DataWriter::LevelFile StartLevel()
 {
     DataWriter::LevelFile file;
@@ -117,7 +119,12 @@ DataWriter::LevelFile StartLevel()
     DataWriter::InstanceRecord bird = Placed(BirdInstanceId, BirdClassId, 1, BirdPosition, BirdHalfSize);
     bird.object.animationSet = AnimationSetName;
     bird.object.parameters = {{"defaultAnimation", std::to_string(IdleAnimationId)}};
-    file.instances = {camera, bird};
+    // Drawn in the font of "Media/Font", so the level needs that folder too.
+    DataWriter::InstanceRecord title = Placed(TitleInstanceId, 0, 3, TitlePosition, 12.0f);
+    title.object.rectangle.lowerBound.x -= 60.0f;
+    title.object.rectangle.upperBound.x += 60.0f;
+    title.object.parameters = {{"text", "The Nest"}, {"fontSize", "12"}, {"anchorX", "0.5"}, {"colour", "rgba(255,255,255,255)"}};
+    file.instances = {camera, bird, title};
     return file;
 }
 

@@ -4,8 +4,8 @@
 
 // A small project that exercises every kind of data file the game reads at
 // start: the project file, one level with a camera, a sprite with its
-// animation set, a backdrop from a texture group and a floor, one sound
-// sample and the level's music. It stands in for the game's data until the
+// animation set, a text in the default font, a backdrop from a texture group
+// and a floor, one sound sample and the level's music. It stands in for the game's data until the
 // real levels exist.
 namespace SampleMedia {
 
