@@ -153,7 +153,8 @@ TEST(PhysicsComponentMotionTest, StaticSwitchedOffAndSleepingBodiesAreNotCopied)
         const b2Vec2 position = instance->GetPosition();
         ChangeLog log(instance);
         b2Body* body = level.Body(Id);
-        if (body->IsAwake()) {
+        // Static bodies never wake and sleeping ones stay asleep.
+        if (c.framesFirst == 0) {
             // Moved behind the instance's back, the body is not written to it.
             body->SetTransform(b2Vec2(3.0f, 3.0f), 0.5f);
         }
