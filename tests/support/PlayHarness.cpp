@@ -149,7 +149,9 @@ PlayHarness::PlayHarness()
       m_clock(std::make_unique<PlayClock>(*this)),
       m_window(std::make_unique<PlayWindow>(*this))
 {
-    boost::filesystem::create_directories(m_resources / "Media" / "Levels");
+    for (const char* folder : {"Levels", "Anims", "Samples", "Texture Groups"}) {
+        boost::filesystem::create_directories(m_resources / "Media" / folder);
+    }
     boost::filesystem::create_directories(m_user);
 }
 

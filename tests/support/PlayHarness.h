@@ -39,7 +39,8 @@ public:
     static const float ScreenWidth;
     static const float ScreenHeight;
 
-    // Makes a fresh resource folder (with its Media folder) and user folder.
+    // Makes a fresh resource folder, with its Media folder and the folders in
+    // it that the game reads from, and a user folder.
     PlayHarness();
     // Shuts the game and the application down as the program does, then
     // removes both folders.
