@@ -28,7 +28,8 @@ public:
 
     // Reads the parameters (defaults for the absent ones) and finds the
     // animation through the level. Throws TorvUtil::InvalidDataException,
-    // naming the parameter, for a float that is not finite, a depth range
+    // naming the parameter, for a float that is not finite, a range too wide
+    // for a float, a deviation whose samples could overflow, a depth range
     // that reaches outside -1..1, or a lifetime that can only be 0.
     ParticleDef(LevelRuntime* levelRuntime, const ParameterSet& parameters);
 

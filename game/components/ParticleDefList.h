@@ -21,7 +21,8 @@ public:
     ParticleDefList& operator=(const ParticleDefList&) = delete;
 
     // Reads a definition from the parameters and appends it. The definition's
-    // exceptions propagate; the list is then unchanged.
+    // exceptions propagate, and a priority that makes the total overflow
+    // throws TorvUtil::InvalidDataException; the list is then unchanged.
     ParticleDef* Add(const ParameterSet& parameters);
 
     int GetCount() const { return static_cast<int>(m_definitions.size()); }
