@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct ListCase {
     std::string text;
     std::vector<float> expected;
 };
+
+void PrintTo(const ListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FloatListTest : public testing::TestWithParam<ListCase> {};
 
@@ -89,6 +95,11 @@ struct PolygonCase {
     // The hull's vertices in any order; empty for the library's 1 m box.
     std::vector<b2Vec2> hull;
 };
+
+void PrintTo(const PolygonCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const std::vector<b2Vec2> kFallbackBox{{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
 
