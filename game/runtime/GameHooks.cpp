@@ -5,6 +5,7 @@
 #include "game/behaviours/EggBehaviour.h"
 #include "game/behaviours/HayBehaviour.h"
 #include "game/behaviours/LevelNameBehaviour.h"
+#include "game/behaviours/TransformPlayerBehaviour.h"
 #include "game/components/BehaviourComponentFactory.h"
 #include "game/runtime/GameHooks.h"
 #include "game/runtime/ProjectRuntime.h"
@@ -42,6 +43,7 @@ void RegisterGameBehaviours(ProjectRuntime& project)
     Register<BirdBehaviour>(project, "BirdBehaviour");
     Register<EggBehaviour>(project, "EggBehaviour");
     Register<HayBehaviour>(project, "HayBehaviour");
+    Register<TransformPlayerBehaviour>(project, "TransformPlayerBehaviour");
     Register<BackgroundBehaviour>(project, "BackgroundBehaviour");
     Register<LevelNameBehaviour>(project, "LevelNameBehaviour");
 }
