@@ -18,6 +18,7 @@ usage() { echo "usage: $0 SECONDS [HARNESS...]" >&2; exit 2; }
 [[ $# -ge 1 && "$1" =~ ^[0-9]+$ && "$1" -gt 0 ]] || usage
 seconds=$1
 shift
+"$root/scripts/install-deps.sh"
 
 # Absolute: the level harnesses change into a working folder of their own.
 build=$(realpath -m "${TORV_FUZZ_BUILD:-$root/build-fuzz}")

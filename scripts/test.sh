@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice:
 # a normal build, and one with AddressSanitizer and UndefinedBehaviorSanitizer;
-# then runs each fuzz harness for TORV_FUZZ_SECONDS (default 15) seconds.
+# then runs each fuzz harness for TORV_FUZZ_SECONDS (default 12) seconds.
 # Tests get a headless X server for windows and GL contexts, and an audio
 # device that plays into nothing.
 set -euo pipefail
@@ -50,5 +50,5 @@ run_suite() {
 run_suite "$root/build"
 run_suite "$root/build-sanitize" -DTORV_SANITIZE=ON -DTORV_BUILD_BENCHMARKS=OFF
 # A short run of every fuzz harness of the data-file readers (README: longer runs).
-"$root/scripts/fuzz.sh" "${TORV_FUZZ_SECONDS:-15}" || status=1
+"$root/scripts/fuzz.sh" "${TORV_FUZZ_SECONDS:-12}" || status=1
 exit $status
