@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/ServiceFactory.h"
 #include "game/runtime/Runtime.h"
 #include "storage/Db.h"
 #include "storage/PersistentData.h"
@@ -9,6 +10,7 @@
 #include "storage/Statement.h"
 #include "storage/TransactedDatabase.h"
 #include "support/GlTestContext.h"
+#include "support/NoGameHooks.h"
 
 #include <sqlite3.h>
 
@@ -317,7 +319,8 @@ TEST(PersistentDataRuntime, TheStoreLivesInTheUserFolderOfItsRuntime)
     TestSupport::ActivateGlTestContext();
     const std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / "user folder";
     std::filesystem::create_directories(folder);
-    TorvEngine::Application application;
+    TorvEngine::Application application(std::make_unique<TorvEngine::ServiceFactory>(),
+                                        std::make_unique<TestSupport::NoGameHooks>());
     application.Initialise(640.0f, 480.0f, "", folder.string());
     {
         App::Runtime runtime(&application, nullptr);

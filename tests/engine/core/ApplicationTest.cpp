@@ -9,7 +9,9 @@
 #include "engine/input/Pointer.h"
 #include "engine/input/PointerObserver.h"
 #include "engine/input/VectorAverager.h"
+#include "engine/core/ServiceFactory.h"
 #include "support/GlTestContext.h"
+#include "support/NoGameHooks.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -120,7 +122,8 @@ class ApplicationTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { TestSupport::ActivateGlTestContext(); }
 
-    Application application;
+    Application application{std::make_unique<TorvEngine::ServiceFactory>(),
+                            std::make_unique<TestSupport::NoGameHooks>()};
 };
 
 class KeyRecorder : public TorvEngine::KeyboardObserver {

@@ -11,7 +11,9 @@
 #include "engine/core/WindowEvent.h"
 #include "engine/input/JoystickObserver.h"
 #include "engine/input/KeyboardObserver.h"
+#include "engine/core/ServiceFactory.h"
 #include "support/GlTestContext.h"
+#include "support/NoGameHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -288,7 +290,7 @@ Log RunScript(const std::vector<Pass>& passes)
 {
     TestSupport::ActivateGlTestContext();
     Log log;
-    Application application;
+    Application application(std::make_unique<TorvEngine::ServiceFactory>(), std::make_unique<TestSupport::NoGameHooks>());
     application.Initialise(800.0f, 600.0f, "", "");
     {
         RecordingListener listener(&application, log);

@@ -121,7 +121,7 @@ TEST_F(GameHooksTest, AFailedStartLeavesNothingBehind)
 // The hook cleans up after itself, whether or not its caller stops the game.
 TEST_F(GameHooksTest, AStartGameThatFailsClearsTheProjectItself)
 {
-    const auto application = ProjectTest::MakeApplication(folder, audio, std::make_unique<ProjectTest::NoGame>());
+    const auto application = ProjectTest::MakeApplication(folder, audio, std::make_unique<TestSupport::NoGameHooks>());
     boost::filesystem::remove(folder.Path("Media/Levels/A.plevel"));
     EXPECT_THROW(StartGame(application.get()), std::ios_base::failure);
     EXPECT_EQ(GetStartedProject(), nullptr);
@@ -155,7 +155,7 @@ TEST_F(GameHooksTest, AnApplicationDestroyedAfterAFailedFrameStopsTheGame)
 TEST_F(GameHooksTest, ADeletedProjectLeavesNoTaskThatCallsIntoIt)
 {
     folder.WriteLevel("A.plevel", ProjectTest::LoggedLevel(project.levels[0], "A"));
-    const auto application = ProjectTest::MakeApplication(folder, audio, std::make_unique<ProjectTest::NoGame>());
+    const auto application = ProjectTest::MakeApplication(folder, audio, std::make_unique<TestSupport::NoGameHooks>());
     auto runtime = std::make_unique<ProjectRuntime>(application.get());
     runtime->RegisterBehaviourFactory(ProjectTest::FrameLogType, ProjectTest::MakeFrameLogFactory(log));
     runtime->Start();

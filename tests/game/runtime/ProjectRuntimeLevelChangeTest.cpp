@@ -106,7 +106,7 @@ protected:
     // Outlives the application, whose task manager holds the last level.
     Log log;
     std::unique_ptr<TorvEngine::Application> application =
-        ProjectTest::MakeApplication(folder, audio, std::make_unique<ProjectTest::NoGame>());
+        ProjectTest::MakeApplication(folder, audio, std::make_unique<TestSupport::NoGameHooks>());
     std::unique_ptr<ProjectRuntime> project;
 };
 

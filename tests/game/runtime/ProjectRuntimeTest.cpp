@@ -141,7 +141,7 @@ protected:
     Log audio;
     Log frames;
     std::unique_ptr<TorvEngine::Application> application =
-        ProjectTest::MakeApplication(folder, audio, std::make_unique<ProjectTest::NoGame>());
+        ProjectTest::MakeApplication(folder, audio, std::make_unique<TestSupport::NoGameHooks>());
 };
 
 TEST_F(ProjectRuntimeTest, ReadsEveryRecordKindFromHandWrittenBytesAndLoadsTheSamples)
@@ -196,7 +196,7 @@ TEST_F(ProjectRuntimeTest, WithoutAudioManagersNothingIsLoadedOrPlayed)
 {
     Log silent;
     MediaFolder quiet;
-    const auto noAudio = ProjectTest::MakeApplication(quiet, silent, std::make_unique<ProjectTest::NoGame>(), false);
+    const auto noAudio = ProjectTest::MakeApplication(quiet, silent, std::make_unique<TestSupport::NoGameHooks>(), false);
     DataWriter::ProjectFile file = TwoLevelProject();
     file.samples = {{400, {{"name", "bird_jump"}}, "jump.wav"}};
     file.music = {{300, {}, "Nest.ogg"}};

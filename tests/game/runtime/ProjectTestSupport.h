@@ -7,6 +7,7 @@
 #include "engine/audio/ISoundManager.h"
 #include "engine/core/IGameHooks.h"
 #include "engine/core/ServiceFactory.h"
+#include "support/NoGameHooks.h"
 #include "tools/datawriter/LevelFileWriter.h"
 #include "tools/datawriter/ProjectFileWriter.h"
 
@@ -110,18 +111,12 @@ private:
     bool m_withAudio;
 };
 
-// A game that does nothing, so that a test makes its own project runtime.
-class NoGame : public TorvEngine::IGameHooks {
-public:
-    void Start(TorvEngine::Application*) override {}
-    void Stop() override {}
-};
-
 // The size of the test's screen: the GL test context's.
 constexpr float ScreenSide = 64.0f;
 
 // An initialised application over the folder (the GL test context made
-// current first), running `game`.
+// current first), running `game` (TestSupport::NoGameHooks for a test that
+// makes its own project runtime).
 std::unique_ptr<TorvEngine::Application> MakeApplication(const MediaFolder& folder, Log& audioLog,
                                                          std::unique_ptr<TorvEngine::IGameHooks> game,
                                                          bool withAudio = true);
