@@ -1,6 +1,7 @@
 #include "engine/core/PlatformSaveData.h"
 
 #include "storage/Db.h"
+#include "storage/SQLite3Exception.h"
 #include "storage/Statement.h"
 
 #include <sqlite3.h>
@@ -52,13 +53,22 @@ void OnSettingsRow(unsigned& width, unsigned& height, bool& fullscreen, bool& bo
     border = sqlite3_column_int64(handle, 3) != 0;
 }
 
+// SQLite's own texts ("attempt to write a readonly database") do not say
+// which of the program's two databases failed.
+[[noreturn]] void RethrowNamingFile(const std::string& path, const SQLite3::SQLite3Exception& error)
+{
+    throw SQLite3::SQLite3Exception(
+        "Cannot use the window settings '" + path + "': " + error.what(), error.GetErrorCode());
+}
+
 } // namespace
 
 PlatformSaveData::PlatformSaveData(const std::string& userFolder)
-    : m_database(userFolder + "/platform-data.db")
-{
+try : m_database(userFolder + "/platform-data.db") {
     InitialiseSchema();
     m_database.Commit();
+} catch (const SQLite3::SQLite3Exception& error) {
+    RethrowNamingFile(userFolder + "/platform-data.db", error);
 }
 
 int PlatformSaveData::GetUserVersion()
@@ -101,8 +111,12 @@ void PlatformSaveData::Load(unsigned& width, unsigned& height, bool& fullscreen,
 
 void PlatformSaveData::Save(unsigned width, unsigned height, bool fullscreen, bool border)
 {
-    m_insert->Execute(width, height, fullscreen, border);
-    m_database.Commit();
+    try {
+        m_insert->Execute(width, height, fullscreen, border);
+        m_database.Commit();
+    } catch (const SQLite3::SQLite3Exception& error) {
+        RethrowNamingFile(sqlite3_db_filename(GetDb()->GetHandle(), "main"), error);
+    }
 }
 
 } // namespace TorvUtil
