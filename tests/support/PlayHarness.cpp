@@ -285,6 +285,16 @@ void PlayHarness::FrameEnds()
 
 namespace Play {
 
+// Worked out from the fade's rules, not asked of the fade task.
+int FramesToReload()
+{
+    int frames = 1;  // the first fade update shows t = 0
+    for (float elapsed = 0.0f; !(elapsed >= 0.35f); elapsed += FrameTime) {
+        ++frames;
+    }
+    return frames + 4;
+}
+
 DataWriter::LevelRecord Level(std::uint64_t id, const std::string& name, float width, float height)
 {
     DataWriter::LevelRecord level;

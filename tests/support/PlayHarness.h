@@ -120,6 +120,12 @@ namespace Play {
 
 constexpr std::uint64_t PlayLayerId = 9001;
 
+// From the frame in which a level change of the player characters is asked
+// for (fades of 0.35 s each way) to the frame whose end shows the new level:
+// the frames a fade of 0.35 s takes in steps of 1/60 s, then the hold, the
+// second stage, the empty fade and the load.
+int FramesToReload();
+
 // A level record under "<name>.plevel", of the given size in pixels.
 DataWriter::LevelRecord Level(std::uint64_t id, const std::string& name, float width, float height);
 // A project whose start level is the level, with the classes and the

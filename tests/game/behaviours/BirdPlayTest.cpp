@@ -52,18 +52,6 @@ constexpr float JumpPower = 30000.0f;
 // tracker to have seen the floor.
 constexpr int SettleFrames = 30;
 
-// The fade of a level change: frames until a fade of 0.35 s has summed its
-// steps to its length, then the hold, the second stage, the empty fade and
-// the load (four frames). A change asked for in frame F is loaded in F + this.
-int FramesToReload()
-{
-    int frames = 1;  // the first fade update shows t = 0
-    for (float elapsed = 0.0f; !(elapsed >= 0.35f); elapsed += Dt) {
-        ++frames;
-    }
-    return frames + 4;
-}
-
 DataWriter::Parameters Moves(const DataWriter::Parameters& extra = {})
 {
     DataWriter::Parameters parameters = {{"maxMoveSpeed", "240"},
@@ -297,7 +285,7 @@ TEST_F(BirdPlayTest, FallingOutOfTheLevelRestartsItOnce)
 
     // The next update sees the body below the level and asks for the restart;
     // a bird that kept asking would keep the fade from ever finishing.
-    const int reload = firstBelow + 1 + FramesToReload();
+    const int reload = firstBelow + 1 + Play::FramesToReload();
     harness.RunFrames(reload - harness.GetFrame());
     EXPECT_EQ(harness.GetLevelLoadFrames(), (std::vector<int>{0, reload}));
     EXPECT_EQ(harness.GetLevel()->GetLevelEntity()->GetId().GetValue(), NestId);
@@ -329,7 +317,7 @@ TEST(BirdLevelKeysTest, OneGoesToTheStartLevelAndZRestarts)
         harness.RunFrames(1);
         App::ProjectRuntime* project = harness.GetProject();
         project->GotoLevel(project->FindLevel(App::EntityId(HillId)), false, 0.35f, 0.35f, {0.0f, 0.0f, 0.0f, 1.0f});
-        harness.RunFrames(FramesToReload() + 5);
+        harness.RunFrames(Play::FramesToReload() + 5);
         ASSERT_EQ(harness.GetLevel()->GetLevelEntity()->GetId().GetValue(), HillId);
         const std::size_t loads = harness.GetLevelLoadFrames().size();
 
@@ -338,9 +326,9 @@ TEST(BirdLevelKeysTest, OneGoesToTheStartLevelAndZRestarts)
         }
         harness.RunFrames(1);
         const int asked = harness.GetFrame();
-        harness.RunFrames(FramesToReload());
+        harness.RunFrames(Play::FramesToReload());
         ASSERT_EQ(harness.GetLevelLoadFrames().size(), loads + 1);
-        EXPECT_EQ(harness.GetLevelLoadFrames().back(), asked + FramesToReload());
+        EXPECT_EQ(harness.GetLevelLoadFrames().back(), asked + Play::FramesToReload());
         EXPECT_EQ(harness.GetLevel()->GetLevelEntity()->GetId().GetValue(), c.levelAfter);
     }
 }

@@ -1,0 +1,311 @@
+// The egg played for real: the game's own application, project runtime and
+// frame loop over a writer-made project, with scripted keys. Expected figures
+// come from the egg's rules worked through in single precision here.
+#include "game/behaviours/EggBehaviour.h"
+#include "game/components/PhysicsComponent.h"
+#include "game/model/ClassEntity.h"
+#include "game/model/InstanceEntity.h"
+#include "game/model/LevelEntity.h"
+#include "game/runtime/LevelRuntime.h"
+#include "support/PlayHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TestSupport::PlayHarness;
+namespace Play = TestSupport::Play;
+
+constexpr std::uint64_t NestId = 100;
+constexpr std::uint64_t EggId = 7;
+constexpr std::uint64_t EggBehaviourId = 8;
+constexpr std::uint64_t BlockId = 20;
+constexpr std::uint64_t EffectClassId = 300;
+
+constexpr float Dt = 1.0f / 60.0f;
+constexpr float Radius = 12.0f;
+constexpr std::int32_t FloorY = 32;
+constexpr float EggX = 300.0f;
+constexpr float FatalFallHeight = 64.0f;
+
+// A block of 64 x 32 pixels standing on the floor; its top is at BlockTop.
+constexpr float BlockHalfWidth = 32.0f;
+constexpr float BlockHalfHeight = 16.0f;
+constexpr float BlockTop = FloorY + 2.0f * BlockHalfHeight;
+
+enum class Under { Floor, Hay, Stone };
+
+DataWriter::Parameters EggParameters(const DataWriter::Parameters& extra = {})
+{
+    DataWriter::Parameters parameters = {{"maxMoveSpeed", "200"},
+                                         {"moveAcceleration", "6000"},
+                                         {"stopAcceleration", "600"},
+                                         {"fatalFallHeight", std::to_string(FatalFallHeight)},
+                                         {"deathEffect", std::to_string(EffectClassId)}};
+    // A later value of the same name is the one the parameter set keeps.
+    parameters.insert(parameters.end(), extra.begin(), extra.end());
+    return parameters;
+}
+
+DataWriter::InstanceRecord Egg(float x, float y, const DataWriter::Parameters& behaviourParameters)
+{
+    return Play::Placed(EggId, x, y, Radius, Radius, {{"physics", "Circle"}, {"physicsType", "Dynamic"}},
+                        {{EggBehaviourId, behaviourParameters, "EggBehaviour", ""}});
+}
+
+// A static hay or stone block whose outline is its whole rectangle.
+DataWriter::InstanceRecord Block(std::uint64_t id, float x, bool stone)
+{
+    return Play::Placed(id, x, FloorY + BlockHalfHeight, BlockHalfWidth, BlockHalfHeight,
+                        {{"physics", "Outline"}, {"physicsType", "Static"}},
+                        {{id + 1,
+                          {{"fatal", stone ? "1" : "0"}, {"x", "0,1,1,0"}, {"y", "0,0,1,1"}},
+                          "HayBehaviour",
+                          ""}});
+}
+
+// The death effect's class: an object that shows nothing.
+DataWriter::ClassRecord EffectClass()
+{
+    DataWriter::ClassRecord effect;
+    effect.id = EffectClassId;
+    effect.rectangle = {{-4.0f, -4.0f}, {4.0f, 4.0f}};
+    return effect;
+}
+
+// Starts the one level Nest: the chains (a floor unless told), the egg and
+// whatever else is given.
+void PlayNest(PlayHarness& harness, const DataWriter::InstanceRecord& egg,
+              const std::vector<DataWriter::InstanceRecord>& others = {},
+              const std::vector<DataWriter::StaticPhysicsChain>& chains = {Play::Floor(0, 4000, FloorY)})
+{
+    const DataWriter::LevelRecord nest = Play::Level(NestId, "Nest", 640, 480);
+    harness.WriteProject(Play::Project(nest, {EffectClass()}));
+    DataWriter::LevelFile file = Play::LevelFile(nest);
+    file.staticPhysics.chains = chains;
+    file.instances = {egg};
+    file.instances.insert(file.instances.end(), others.begin(), others.end());
+    harness.WriteLevel(nest.fileName, file);
+    harness.Start();
+}
+
+class EggPlayTest : public ::testing::Test {
+protected:
+    void Play(const DataWriter::InstanceRecord& egg, const std::vector<DataWriter::InstanceRecord>& others = {},
+              const std::vector<DataWriter::StaticPhysicsChain>& chains = {Play::Floor(0, 4000, FloorY)})
+    {
+        PlayNest(harness, egg, others, chains);
+    }
+
+    App::InstanceEntity& EggInstance() const { return *harness.GetInstance(EggId); }
+    App::PhysicsComponent& Body() const { return *EggInstance().GetPhysicsComponent(); }
+    App::EggBehaviour& Behaviour() const { return *EggInstance().FindComponent<App::EggBehaviour>(); }
+    std::size_t Count(const std::string& sound) const { return harness.GetSoundFrames(sound).size(); }
+
+    PlayHarness harness;
+};
+
+TEST(EggLandingTest, LandingFromTheFatalHeightKillsOnTheFloorAndOnStoneButNotOnHay)
+{
+    struct Case {
+        const char* name;
+        Under under;
+        float drop;
+        bool dies;
+        std::size_t minorHits;
+        std::size_t hayFalls;
+        std::size_t printedLines;
+    };
+    // A drop of h pixels meets the ground at about sqrt(2 x 500 x h) pixels per second.
+    const Case cases[] = {
+        {"stone from above the fatal height", Under::Stone, 100.0f, true, 1, 0, 1},
+        {"hay from the same height", Under::Hay, 100.0f, false, 0, 1, 1},
+        {"the floor from above the fatal height", Under::Floor, 100.0f, true, 1, 0, 0},
+        {"the floor from below the fatal height", Under::Floor, 30.0f, false, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayHarness play;
+        const bool onBlock = c.under != Under::Floor;
+        const float restY = (onBlock ? BlockTop : FloorY) + Radius;
+        std::vector<DataWriter::InstanceRecord> others;
+        if (onBlock) {
+            others.push_back(Block(BlockId, EggX, c.under == Under::Stone));
+        }
+        PlayNest(play, Egg(EggX, restY + c.drop, EggParameters()), others);
+
+        ::testing::internal::CaptureStdout();
+        play.RunFrames(60);
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+
+        App::InstanceEntity& egg = *play.GetInstance(EggId);
+        const App::EggBehaviour& behaviour = *egg.FindComponent<App::EggBehaviour>();
+        EXPECT_EQ(behaviour.IsDead(), c.dies);
+        EXPECT_EQ(play.GetSoundFrames("egg_death").size(), c.dies ? 1u : 0u);
+        EXPECT_EQ(egg.IsVisible(), !c.dies);
+        EXPECT_EQ(egg.GetDisabled(), c.dies);
+        EXPECT_EQ(play.GetSoundFrames("egg_minor_hit").size(), c.minorHits);
+        EXPECT_EQ(play.GetSoundFrames("hay_fall").size(), c.hayFalls);
+        for (const TestSupport::PlayedSound& sound : play.GetSounds()) {
+            if (sound.name == "egg_minor_hit" || sound.name == "hay_fall") {
+                EXPECT_EQ(sound.volume, 0.5f) << sound.name;
+            }
+        }
+
+        // The impact on a block, as a bare number on a line of its own.
+        std::istringstream lines(printed);
+        std::vector<float> impacts;
+        for (std::string line; std::getline(lines, line);) {
+            impacts.push_back(std::stof(line));
+        }
+        ASSERT_EQ(impacts.size(), c.printedLines) << printed;
+        for (float impact : impacts) {
+            EXPECT_NEAR(impact, std::sqrt(2.0f * 500.0f * c.drop), 0.1f * impact);
+        }
+    }
+}
+
+TEST_F(EggPlayTest, TheDeathEffectStandsWhereTheEggDied)
+{
+    Play(Egg(EggX, FloorY + Radius + 100.0f, EggParameters()));
+    harness.RunFrames(60);
+    ASSERT_TRUE(Behaviour().IsDead());
+    const App::InstanceEntity* effect = Behaviour().GetDeathEffect();
+    ASSERT_NE(effect, nullptr) << "the level has no effect of its own, so the egg makes one";
+    EXPECT_EQ(effect->GetClass()->GetId().GetValue(), EffectClassId);
+    EXPECT_EQ(effect->GetLayer(), EggInstance().GetLayer());
+    const b2Vec2 centre = Body().GetWorldCentre();
+    EXPECT_EQ(effect->GetPosition().x, centre.x);
+    EXPECT_EQ(effect->GetPosition().y, centre.y);
+}
+
+TEST_F(EggPlayTest, TheLevelRestartsOnTheFirstUpdateWhoseDeathTimerReachesOneSecond)
+{
+    Play(Egg(EggX, FloorY + Radius + 100.0f, EggParameters()));
+    while (Count("egg_death") == 0 && harness.GetFrame() < 120) {
+        harness.RunFrames(1);
+    }
+    ASSERT_EQ(Count("egg_death"), 1u);
+    // The death runs after the step of its frame; the timer counts from the
+    // next update on. Sixty sums of 1/60 s fall just short of a second.
+    const int deathFrame = harness.GetSoundFrames("egg_death").front();
+    int updates = 0;
+    for (float timer = 0.0f; !(timer >= 1.0f); timer += Dt) {
+        ++updates;
+    }
+    EXPECT_EQ(updates, 61);
+    const int asked = deathFrame + updates;
+    const int reload = asked + Play::FramesToReload();
+    harness.RunFrames(reload - harness.GetFrame());
+    EXPECT_EQ(harness.GetLevelLoadFrames(), (std::vector<int>{0, reload}));
+    EXPECT_EQ(harness.GetLevel()->GetLevelEntity()->GetId().GetValue(), NestId);
+    EXPECT_FALSE(Behaviour().IsDead()) << "the restarted level has a new egg";
+}
+
+TEST_F(EggPlayTest, SlidingDownAWallIsPartOfTheFall)
+{
+    // A wall just touching the egg's right side all the way down.
+    const float wallX = EggX + Radius;
+    DataWriter::StaticPhysicsChain wall;
+    wall.vertices = {{static_cast<std::int32_t>(wallX), FloorY}, {static_cast<std::int32_t>(wallX), 600}};
+    const float drop = 200.0f;
+    Play(Egg(EggX, FloorY + Radius + drop, EggParameters({{"fatalFallHeight", "150"}})), {},
+         {Play::Floor(0, 4000, FloorY), wall});
+    harness.RunFrames(90);
+    EXPECT_TRUE(Behaviour().IsDead()) << "the wall's contacts must not have restarted the fall";
+}
+
+TEST_F(EggPlayTest, PassingUpThroughAOneWayPlatformMakesNoImpactSound)
+{
+    DataWriter::StaticPhysicsChain platform;
+    platform.kind = DataWriter::StaticPhysicsChain::kOneWay;
+    platform.vertices = {{200, 200}, {400, 200}};
+    Play(Egg(EggX, 150.0f, EggParameters({{"fatalFallHeight", "10000"}})), {}, {platform});
+    // Thrown up from below: about 160 pixels high, through the platform's slab.
+    Body().SetLinearVelocity(b2Vec2(0.0f, 400.0f));
+    while (Body().GetLinearVelocity().y > 0.0f && harness.GetFrame() < 120) {
+        harness.RunFrames(1);
+    }
+    ASSERT_GT(Body().GetPosition().y, 200.0f + Radius) << "the egg should have passed the platform";
+    EXPECT_EQ(Count("egg_minor_hit"), 0u);
+
+    // Falling back, it lands on the platform from above.
+    harness.RunFrames(90);
+    EXPECT_EQ(Count("egg_minor_hit"), 1u);
+    EXPECT_NEAR(Body().GetPosition().y, 200.0f + Radius, 2.0f);
+}
+
+TEST_F(EggPlayTest, RollingSoundsAtOnceThenEveryQuarterSecondAboveFiftyPixelsASecond)
+{
+    Play(Egg(EggX, FloorY + Radius, EggParameters()));
+    harness.RunFrames(30);
+    ASSERT_EQ(harness.GetSounds().size(), 0u);
+
+    // The update steers from the speed the last step left (friction turns
+    // the egg), so the model takes that speed from the run.
+    std::vector<float> speedAfter;
+    harness.SetFrameObserver([&](int) { speedAfter.push_back(Body().GetLinearVelocity().x); });
+    speedAfter.push_back(Body().GetLinearVelocity().x);
+    const int first = harness.GetFrame() + 1;
+    harness.Press('rght');
+    harness.RunFrames(60);
+
+    std::vector<int> expected;
+    float timer = 999.0f + 30.0f * Dt;
+    for (int i = 0; i < 60; ++i) {
+        timer += Dt;
+        const float steered = std::min(200.0f, speedAfter[i] + Dt * 6000.0f);
+        if (std::fabs(steered) > 50.0f && timer >= 0.25f) {
+            timer = 0.0f;
+            expected.push_back(first + i);
+        }
+    }
+    EXPECT_EQ(harness.GetSoundFrames("egg_roll"), expected);
+    ASSERT_GE(expected.size(), 3u);
+    EXPECT_EQ(expected[1] - expected[0], 15) << "fifteen steps of 1/60 s reach 0.25";
+}
+
+TEST(EggLandingTest, AFatalHeightOfNothingKillsOnceForEachContactBelowInTheSameStep)
+{
+    struct Case {
+        const char* name;
+        const char* fatalFallHeight;
+        std::size_t deaths;
+    };
+    // Landing on the seam of two stone blocks gives two contacts below in
+    // one step; the first starts the fall afresh at the landing height.
+    const Case cases[] = {
+        {"a fatal height of 0 is met by the second contact too", "0", 2},
+        {"a fatal height above 0 is not", "50", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayHarness play;
+        PlayNest(play, Egg(EggX, BlockTop + Radius + 100.0f, EggParameters({{"fatalFallHeight", c.fatalFallHeight}})),
+                 {Block(BlockId, EggX - BlockHalfWidth, true), Block(BlockId + 10, EggX + BlockHalfWidth, true)});
+        play.RunFrames(60);
+        const std::vector<int> deaths = play.GetSoundFrames("egg_death");
+        ASSERT_EQ(deaths.size(), c.deaths);
+        EXPECT_EQ(deaths.front(), deaths.back()) << "in the one step of the landing";
+    }
+}
+
+TEST_F(EggPlayTest, ZRestartsTheLevel)
+{
+    Play(Egg(EggX, FloorY + Radius, EggParameters()));
+    harness.RunFrames(5);
+    harness.Press('z');
+    harness.RunFrames(1);
+    const int asked = harness.GetFrame();
+    harness.RunFrames(Play::FramesToReload());
+    EXPECT_EQ(harness.GetLevelLoadFrames(), (std::vector<int>{0, asked + Play::FramesToReload()}));
+}
+
+}  // namespace
