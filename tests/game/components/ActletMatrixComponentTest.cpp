@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/TimeStep.h"
+#include "engine/renderer/GLState.h"
 #include "engine/renderer/RenderNode.h"
 #include "engine/renderer/Renderer.h"
 #include "game/model/AnimationInstance.h"
@@ -114,6 +115,10 @@ protected:
 
     ~ActletMatrixTest() override
     {
+        // The context outlives the fixture, and the next fixture's renderer
+        // takes everything to be off: leave no array pointing into vertices
+        // that are about to go.
+        m_renderer.ApplyState(TorvRenderer::GLState(m_renderer));
         m_level.reset();
         boost::filesystem::current_path(m_previousFolder);
         boost::filesystem::remove_all(m_folder);
