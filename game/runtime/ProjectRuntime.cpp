@@ -280,7 +280,8 @@ void ProjectRuntime::ChangeLevel(const boost::filesystem::path& path, bool secon
         m_currentLevel.reset();
     }
     const Colour opaque = WithAlpha(colour, 1.0f);
-    m_fadeTask->StartFade(opaque, opaque, 0.0f, 0, 0, [this, path, fadeIn, colour] { LoadLevel(path, fadeIn, colour); });
+    m_fadeTask->StartFade(opaque, opaque, 0.0f, 0, 0,
+                          [this, path, fadeIn, colour] { LoadLevel(path, fadeIn, colour); });
 }
 
 void ProjectRuntime::GotoLevel(LevelEntity* level, bool secondStage, float fadeOut, float fadeIn,

@@ -123,7 +123,8 @@ DataWriter::LevelFile StartLevel()
     DataWriter::InstanceRecord title = Placed(TitleInstanceId, 0, 3, TitlePosition, 12.0f);
     title.object.rectangle.lowerBound.x -= 60.0f;
     title.object.rectangle.upperBound.x += 60.0f;
-    title.object.parameters = {{"text", "The Nest"}, {"fontSize", "12"}, {"anchorX", "0.5"}, {"colour", "rgba(255,255,255,255)"}};
+    title.object.parameters = {
+        {"text", "The Nest"}, {"fontSize", "12"}, {"anchorX", "0.5"}, {"colour", "rgba(255,255,255,255)"}};
     file.instances = {camera, bird, title};
     return file;
 }

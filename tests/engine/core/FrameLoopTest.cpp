@@ -290,7 +290,8 @@ Log RunScript(const std::vector<Pass>& passes)
 {
     TestSupport::ActivateGlTestContext();
     Log log;
-    Application application(std::make_unique<TorvEngine::ServiceFactory>(), std::make_unique<TestSupport::NoGameHooks>());
+    Application application(std::make_unique<TorvEngine::ServiceFactory>(),
+                            std::make_unique<TestSupport::NoGameHooks>());
     application.Initialise(800.0f, 600.0f, "", "");
     {
         RecordingListener listener(&application, log);

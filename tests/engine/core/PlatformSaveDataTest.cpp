@@ -180,7 +180,8 @@ TEST_F(PlatformSaveDataTest, SetUpVersionWithoutTheTableFailsToOpen)
             PlatformSaveData store(Folder());
             FAIL() << "opened without a gfx table";
         } catch (const SQLite3::SQLite3Exception& error) {
-            EXPECT_EQ(std::string(error.what()), "Cannot use the window settings '" + File() + "': no such table: gfx");
+            EXPECT_EQ(std::string(error.what()),
+                "Cannot use the window settings '" + File() + "': no such table: gfx");
         }
     }
 }

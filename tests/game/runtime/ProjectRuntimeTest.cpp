@@ -196,7 +196,8 @@ TEST_F(ProjectRuntimeTest, WithoutAudioManagersNothingIsLoadedOrPlayed)
 {
     Log silent;
     MediaFolder quiet;
-    const auto noAudio = ProjectTest::MakeApplication(quiet, silent, std::make_unique<TestSupport::NoGameHooks>(), false);
+    const auto noAudio =
+        ProjectTest::MakeApplication(quiet, silent, std::make_unique<TestSupport::NoGameHooks>(), false);
     DataWriter::ProjectFile file = TwoLevelProject();
     file.samples = {{400, {{"name", "bird_jump"}}, "jump.wav"}};
     file.music = {{300, {}, "Nest.ogg"}};
@@ -342,7 +343,11 @@ TEST_F(ProjectRuntimeTest, ADamagedLevelFileIsRefusedNamingIt)
     const std::string path = folder.Path("Media/Levels/Nest.plevel").string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        c.gzip ? folder.WriteGzip("Media/Levels/Nest.plevel", c.bytes) : folder.WriteRaw("Media/Levels/Nest.plevel", c.bytes);
+        if (c.gzip) {
+            folder.WriteGzip("Media/Levels/Nest.plevel", c.bytes);
+        } else {
+            folder.WriteRaw("Media/Levels/Nest.plevel", c.bytes);
+        }
         try {
             project->Start();
             ADD_FAILURE() << "no exception";
