@@ -35,7 +35,7 @@ constexpr std::uint64_t LevelB = 101;
 
 // The behaviour classes the game registers by name.
 const std::vector<std::string> GameBehaviourNames = {"BirdBehaviour", "EggBehaviour", "HayBehaviour",
-                                                      "BackgroundBehaviour"};
+                                                      "BackgroundBehaviour", "LevelNameBehaviour"};
 
 // A level with a camera and nothing else, so that no behaviour is asked for.
 DataWriter::LevelFile PlainLevel(const DataWriter::LevelRecord& level)
