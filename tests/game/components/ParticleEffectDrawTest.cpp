@@ -4,7 +4,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/BinaryReader.h"
-#include "engine/core/TimeStep.h"
+#include "engine/renderer/GLState.h"
 #include "engine/renderer/Renderer.h"
 #include "game/model/InstanceEntity.h"
 #include "game/runtime/LevelRuntime.h"
@@ -98,6 +98,9 @@ protected:
 
     ~ParticleEffectDrawTest() override
     {
+        // The context outlives this test, and the next test's renderer takes
+        // everything for off: the colour array left on would tint its draws.
+        m_renderer.ApplyState(TorvRenderer::GLState(m_renderer));
         m_level.reset();
         boost::filesystem::current_path(m_previousFolder);
         boost::filesystem::remove_all(m_folder);
