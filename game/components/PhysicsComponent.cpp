@@ -211,6 +211,41 @@ ShapeSize MakeShapeSize(const BodySettings& settings, const InstanceEntity& inst
     return size;
 }
 
+b2FixtureDef MakeFixtureDef(const BodySettings& settings)
+{
+    b2FixtureDef fixtureDef;
+    fixtureDef.density = settings.GetFinite("physicsDensity", 2.5f);
+    fixtureDef.restitution = settings.GetFinite("physicsRestitution", 0.5f);
+    fixtureDef.friction = settings.GetFinite("physicsFriction", 0.2f);
+    fixtureDef.isSensor = settings.GetFlag("physicsDetector", false);
+    return fixtureDef;
+}
+
+// Holds the shape that the "physics" parameter names while the fixture is made.
+class ShapeChoice {
+public:
+    // A box for "Box", a circle for "Circle", each around the offset; null
+    // for any other name.
+    const b2Shape* Build(const std::string& name, const ShapeSize& size, float metresPerPixel)
+    {
+        if (name == "Box") {
+            m_box.SetAsBox(metresPerPixel * size.halfWidth, metresPerPixel * size.halfHeight,
+                           metresPerPixel * size.offset, 0.0f);
+            return &m_box;
+        }
+        if (name == "Circle") {
+            m_circle.m_radius = metresPerPixel * size.radius;
+            m_circle.m_p = metresPerPixel * size.offset;
+            return &m_circle;
+        }
+        return nullptr;
+    }
+
+private:
+    b2PolygonShape m_box;
+    b2CircleShape m_circle;
+};
+
 // The library stops the process on a moving box without area and on a mass
 // whose inertia it cannot centre.
 void CheckMovingShape(const BodySettings& settings, const ShapeSize& size, const b2Shape& shape, float density,
@@ -254,30 +289,17 @@ void PhysicsComponent::OnActivate()
 {
     const InstanceEntity& instance = *GetInstance();
     const BodySettings settings(GetLevelRuntime(), instance);
-    const b2BodyDef bodyDef = MakeBodyDef(settings, instance, m_world->GetMetresPerPixel());
+    const float metresPerPixel = m_world->GetMetresPerPixel();
+    const b2BodyDef bodyDef = MakeBodyDef(settings, instance, metresPerPixel);
     const ShapeSize size = MakeShapeSize(settings, instance);
     m_offsetX = size.offset.x;
     m_offsetY = size.offset.y;
     m_halfWidth = size.halfWidth;
     m_halfHeight = size.halfHeight;
     m_radius = size.radius;
-    b2FixtureDef fixtureDef;
-    fixtureDef.density = settings.GetFinite("physicsDensity", 2.5f);
-    fixtureDef.restitution = settings.GetFinite("physicsRestitution", 0.5f);
-    fixtureDef.friction = settings.GetFinite("physicsFriction", 0.2f);
-    fixtureDef.isSensor = settings.GetFlag("physicsDetector", false);
-
-    const std::string shapeName = settings.GetString("physics");
-    b2PolygonShape box;
-    b2CircleShape circle;
-    if (shapeName == "Box") {
-        box.SetAsBox(ToMetres(m_halfWidth), ToMetres(m_halfHeight), ToMetres(1.0f) * size.offset, 0.0f);
-        fixtureDef.shape = &box;
-    } else if (shapeName == "Circle") {
-        circle.m_radius = ToMetres(m_radius);
-        circle.m_p = ToMetres(1.0f) * size.offset;
-        fixtureDef.shape = &circle;
-    }
+    b2FixtureDef fixtureDef = MakeFixtureDef(settings);
+    ShapeChoice shapes;
+    fixtureDef.shape = shapes.Build(settings.GetString("physics"), size, metresPerPixel);
     if (bodyDef.type == b2_dynamicBody && fixtureDef.shape != nullptr) {
         CheckMovingShape(settings, size, *fixtureDef.shape, fixtureDef.density, bodyDef.fixedRotation);
     }
@@ -301,11 +323,6 @@ void PhysicsComponent::GiveMassWhenMassless()
         mass.I = 0.0f;
         m_body->SetMassData(&mass);
     }
-}
-
-float PhysicsComponent::ToMetres(float pixels) const
-{
-    return m_world->GetMetresPerPixel() * pixels;
 }
 
 void PhysicsComponent::Update(const TorvUtil::TimeStep&)

@@ -79,7 +79,6 @@ private:
     void OnInstanceEntityChanged(int mask) override;
 
     void GiveMassWhenMassless();
-    float ToMetres(float pixels) const;
     b2Body* RequireBody() const;
 
     LevelPhysicsWorld* m_world;
