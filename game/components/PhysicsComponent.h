@@ -68,14 +68,18 @@ public:
     void SetAngularVelocity(float radiansPerSecond);
 
 private:
-    // Builds the body and its fixture from the parameters. Values the physics
-    // library cannot take (non-finite numbers, a dynamic box too small to
-    // have an area) throw TorvUtil::InvalidDataException naming the level
-    // file, the instance and the parameter, before anything is made.
+    // Builds the body and its fixture from the parameters; a dynamic body
+    // without mass (no fixture, no density) weighs 1 and cannot turn. Values
+    // the physics library cannot take (non-finite numbers, a dynamic box too
+    // small to have an area, a mass it cannot centre) throw
+    // TorvUtil::InvalidDataException naming the level file, the instance and
+    // the parameter, before anything is made.
     void OnActivate();
     // Body pose to instance, for an enabled body that is not static.
     void Update(const TorvUtil::TimeStep& step);
-    // Instance pose and disabled flag to the body.
+    // Instance pose and disabled flag to the body. Inside a physics step,
+    // where the library would stop the process, it throws
+    // TorvUtil::InvalidOperationException instead.
     void OnInstanceEntityChanged(int mask) override;
 
     void GiveMassWhenMassless();
