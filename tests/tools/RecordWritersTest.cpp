@@ -77,7 +77,7 @@ TEST(RecordWriters, FileRecordWritesIdParametersAndName)
 
 TEST(RecordWriters, LevelRecord)
 {
-    const LevelRecord record{0xffffffffffffffff, {}, "L1", 1024.0f, 576.0f};
+    const LevelRecord record{{0xffffffffffffffff, {}, "L1"}, 1024.0f, 576.0f};
     EXPECT_BYTES(Written([&](BinaryWriter& w) { WriteLevelRecord(w, record); }),
                  "ff ff ff ff ff ff ff ff"
                  "00 00 00 00"

@@ -67,7 +67,7 @@ TEST_F(RecordFiles, ProjectEntityRecordsReadBackInSequence)
 {
     DataWriter::BinaryWriter writer;
     DataWriter::WriteProjectRecord(writer, {1, {{"startLevel", "10"}}});
-    DataWriter::WriteLevelRecord(writer, {10, {{"prettyName", "The Nest"}, {"music", "20"}}, "Level 1.plevel", 1024.0f, 576.0f});
+    DataWriter::WriteLevelRecord(writer, {{10, {{"prettyName", "The Nest"}, {"music", "20"}}, "Level 1.plevel"}, 1024.0f, 576.0f});
     DataWriter::WriteFileRecord(writer, {11, {}, "module.bin"});
     DataWriter::WriteFileRecord(writer, {20, {}, "theme.ogg"});
     DataWriter::WriteFileRecord(writer, {30, {{"name", "bird_jump"}}, "jump.wav"});

@@ -316,7 +316,7 @@ TEST_F(RuntimeLookupTest, TypedLookupsFindTheProjectsRecordsThroughTheChain)
         record.id = id;
         DataWriter::WriteClassRecord(writer, record);
     }
-    DataWriter::WriteLevelRecord(writer, {8, {}, "one.plevel", 1024.0f, 576.0f});
+    DataWriter::WriteLevelRecord(writer, {{8, {}, "one.plevel"}, 1024.0f, 576.0f});
     DataWriter::WriteFileRecord(writer, {9, {}, "theme.ogg"});
     DataWriter::LayerRecord layerRecord;
     layerRecord.id = 10;
