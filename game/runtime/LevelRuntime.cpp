@@ -257,6 +257,7 @@ InstanceEntity* LevelRuntime::EnterInstance(InstanceEntity* instance)
     Add(instance);
     RegisterEntity(instance);
     m_instancesByClass[instance->GetClass()].push_back(instance);
+    m_instances.push_back(instance);
     RunDeferredCalls();
     return instance;
 }

@@ -135,6 +135,8 @@ public:
 
     // The earliest-made instance of the class, or null.
     InstanceEntity* FindInstanceOfClass(ClassEntity* classEntity) const;
+    // Every instance the CreateInstance factories made, in order of creation.
+    const std::vector<InstanceEntity*>& GetInstances() const { return m_instances; }
     // Lookups by id through this runtime, then the host's.
     InstanceEntity* FindInstance(const EntityId& id) const;
     Animation* FindAnimation(const EntityId& id) const;
@@ -198,6 +200,7 @@ private:
     UpdateHandlerList m_updates;
     // Per class, in order of creation, so the earliest is always first.
     std::unordered_map<ClassEntity*, std::vector<InstanceEntity*>> m_instancesByClass;
+    std::vector<InstanceEntity*> m_instances;
     // Only finds the sets; they are owned as objects of the runtime.
     std::unordered_map<std::string, AnimationSet*> m_animationSets;
 };
