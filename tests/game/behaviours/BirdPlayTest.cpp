@@ -3,12 +3,14 @@
 // come from the bird's rules worked through in single precision here, in the
 // test, never from the code under test.
 #include "engine/core/Exceptions.h"
+#include "engine/core/TimeStep.h"
 #include "game/components/PhysicsComponent.h"
 #include "game/components/SpriteComponent.h"
 #include "game/model/Animation.h"
 #include "game/model/AnimationInstance.h"
 #include "game/model/InstanceEntity.h"
 #include "game/model/LevelEntity.h"
+#include "game/physics/LevelPhysicsWorld.h"
 #include "game/runtime/LevelRuntime.h"
 #include "game/runtime/ProjectRuntime.h"
 #include "support/PlayHarness.h"
@@ -176,6 +178,63 @@ TEST_F(BirdPlayTest, StepsSoundEveryThirdOfASecondOfWalkingAndCountAfreshAfterSt
     EXPECT_EQ(expected.front(), walkFrom + 19) << "twenty steps of 1/60 s reach 0.333333";
 }
 
+TEST_F(BirdPlayTest, TheStepCadenceKeepsWhatIsLeftOfTheIntervalAcrossASound)
+{
+    // Steps of a tenth of a second (the physics world run by hand) do not
+    // divide the interval, so what is left over after a sound shows. The
+    // bird, set walking, keeps its speed: it has nothing to stop it.
+    Play(Bird(RestY, Moves({{"stopAcceleration", "0"}})));
+    harness.RunFrames(SettleFrames);
+    Body().SetLinearVelocity(b2Vec2(100.0f, 0.0f));
+    const TorvUtil::TimeStep tenth(0.1f, 1, 0.1f);
+    std::vector<int> stepsAt;
+    for (int update = 1; update <= 12; ++update) {
+        const std::size_t before = harness.GetSoundFrames("step").size();
+        harness.GetLevel()->GetPhysicsWorld()->Update(tenth);
+        if (harness.GetSoundFrames("step").size() > before) {
+            stepsAt.push_back(update);
+        }
+    }
+
+    std::vector<int> expected;
+    float timer = 0.0f;
+    for (int update = 1; update <= 12; ++update) {
+        timer += 0.1f;
+        if (timer >= 0.333333f) {
+            expected.push_back(update);
+            timer = static_cast<float>(std::fmod(static_cast<double>(timer), static_cast<double>(0.333333f)));
+        }
+    }
+    EXPECT_EQ(stepsAt, expected);
+    EXPECT_EQ(expected, (std::vector<int>{4, 7, 10})) << "a timer started afresh would sound every fourth update";
+}
+
+TEST_F(BirdPlayTest, WalkingDownASlopeSoundsNoLanding)
+{
+    // 45 degrees down to the right; the bird's lower left corner just above it.
+    DataWriter::StaticPhysicsChain slope;
+    slope.vertices = {{0, 600}, {1200, -600}};
+    const DataWriter::LevelRecord nest = Play::Level(NestId, "Nest", 640, 480);
+    harness.WriteProject(Play::Project(nest));
+    DataWriter::LevelFile file = Play::LevelFile(nest);
+    file.staticPhysics.chains = {slope};
+    // Quick enough to hold its speed against the slide down the slope (250
+    // pixels a second squared across), slow enough for gravity to keep it
+    // on the slope as it speeds up (8 pixels a second more each step).
+    file.instances = {Bird(600.0f - (BirdX - HalfWidth) + HalfHeight + 2.0f, Moves({{"moveAcceleration", "480"}}))};
+    harness.WriteLevel(nest.fileName, file);
+    harness.Start();
+    harness.RunFrames(SettleFrames);
+    harness.Press('rght');
+    harness.RunFrames(120);
+    // Near its full speed (the slide down the slope gains a little on the
+    // steering) the bird meets the slope at some 170 pixels a second along
+    // its normal's y, fast enough for a landing sound.
+    ASSERT_GT(Body().GetLinearVelocity().x, MaxMoveSpeed - 10.0f);
+    EXPECT_EQ(harness.GetSoundFrames("bird_land").size(), 0u);
+    EXPECT_FALSE(harness.GetSoundFrames("step").empty()) << "the bird should walk on the slope";
+}
+
 TEST_F(BirdPlayTest, PressingUpOnTheGroundTakesOffOnceAndNotAgainInTheAir)
 {
     Play(Bird(RestY, Moves()));
@@ -203,10 +262,12 @@ TEST(BirdJumpSustainTest, HoldingUpInTheAirPushesAsTheSquareOfTheTimeAwayFromThe
         const char* name;
         float decayTime;
         float sustainPower;
+        bool jumpedBefore;
     };
     const Case cases[] = {
-        {"the push falls to nothing at the decay time and grows again past it", 0.25f, 2000.0f},
-        {"without a decay time there is no sustain", 0.0f, 2000.0f},
+        {"the push falls to nothing at the decay time and grows again past it", 0.25f, 2000.0f, false},
+        {"without a decay time there is no sustain", 0.0f, 2000.0f, false},
+        {"a later jump sustains afresh", 0.25f, 2000.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,6 +281,13 @@ TEST(BirdJumpSustainTest, HoldingUpInTheAirPushesAsTheSquareOfTheTimeAwayFromThe
         harness.Start();
         App::PhysicsComponent& body = *harness.GetInstance(BirdId)->GetPhysicsComponent();
         harness.RunFrames(SettleFrames);
+        if (c.jumpedBefore) {
+            harness.Press('up');
+            harness.RunFrames(30);
+            harness.Release('up');
+            harness.RunFrames(240);
+            ASSERT_NEAR(body.GetPosition().y, RestY, 2.0f) << "the first jump should have landed";
+        }
 
         harness.Press('up');
         harness.RunFrames(1);

@@ -297,6 +297,46 @@ TEST(EggLandingTest, AFatalHeightOfNothingKillsOnceForEachContactBelowInTheSameS
     }
 }
 
+TEST_F(EggPlayTest, RollingIntoABlockOnTheGroundMakesNoImpactSound)
+{
+    // Hay just ahead of the egg: it rolls into its side at full speed.
+    Play(Egg(EggX, FloorY + Radius, EggParameters()), {Block(BlockId, EggX + Radius + 40.0f + BlockHalfWidth, false)});
+    harness.RunFrames(10);
+    ::testing::internal::CaptureStdout();
+    harness.Press('rght');
+    harness.RunFrames(30);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(Count("hay_fall"), 0u);
+    EXPECT_EQ(Count("egg_minor_hit"), 0u);
+    EXPECT_NEAR(Body().GetPosition().x, EggX + 40.0f, 2.0f) << "the egg should rest against the block";
+}
+
+TEST_F(EggPlayTest, SteeredDownhillTheEggIsPressedOntoTheSlope)
+{
+    // 30 degrees down to the right, through (0, 600).
+    const float slope = 693.0f / 1200.0f;
+    DataWriter::StaticPhysicsChain hill;
+    hill.vertices = {{0, 600}, {1200, 600 - 693}};
+    const float cosine = 1.0f / std::sqrt(1.0f + slope * slope);
+    const float x = 300.0f;
+    Play(Egg(x, 600.0f - x * slope + Radius / cosine + 1.0f,
+             EggParameters({{"maxMoveSpeed", "400"}, {"moveAcceleration", "2000"}, {"fatalFallHeight", "1000"}})),
+         {}, {hill});
+    harness.RunFrames(20);
+    harness.Press('rght');
+    float widestGap = 0.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+        harness.RunFrames(1);
+        const b2Vec2 centre = Body().GetWorldCentre();
+        widestGap = std::max(widestGap, (centre.y - (600.0f - centre.x * slope)) * cosine - Radius);
+    }
+    // Left to gravity alone, an egg steered to 400 pixels a second would
+    // leave this slope and fly some twenty pixels above it.
+    EXPECT_LT(widestGap, 1.0f);
+    EXPECT_GT(Body().GetPosition().x, x + 200.0f);
+}
+
 TEST_F(EggPlayTest, ZRestartsTheLevel)
 {
     Play(Egg(EggX, FloorY + Radius, EggParameters()));
