@@ -54,7 +54,7 @@ public:
     void SetAlpha(float alpha);
     // The box the text covers in world units: the instance's rectangle for a
     // block, the line's own box where it is placed for a single line (an
-    // empty box at the anchored point before activation).
+    // empty box at the rectangle's bottom-left corner before activation).
     b2AABB GetTextBounds() const;
 
     bool IsActive() const { return m_line != nullptr; }
