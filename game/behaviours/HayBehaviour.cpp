@@ -28,7 +28,7 @@ std::string Describe(const LevelRuntime* level, const InstanceEntity& instance)
     const LevelEntity* levelEntity = level->GetLevelEntity();
     std::ostringstream text;
     text << "level file \"" << (levelEntity != nullptr ? levelEntity->GetFileName() : "") << "\", block of instance "
-         << instance.GetId().GetValue();
+         << instance.GetId().ToString();
     return text.str();
 }
 
