@@ -11,13 +11,25 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 
 namespace {
+
+// Made once and never destroyed, so it is held until the process ends.
+// Releasing the last OpenGL context unloads Mesa's driver, whose own small
+// leaks the sanitizer build's leak check can then no longer tell apart from
+// the program's (it suppresses them by the driver's module).
+void KeepGlContext()
+{
+    alignas(TorvEngine::SharedGlContext) static unsigned char storage[sizeof(TorvEngine::SharedGlContext)];
+    static const bool made = (new (storage) TorvEngine::SharedGlContext, true);
+    static_cast<void>(made);
+}
 
 int RunGame()
 {
     TorvUtil::RequireDisplay();
-    const TorvEngine::SharedGlContext glContext;
+    KeepGlContext();
 
     const boost::filesystem::path resourceDirectory = TorvUtil::GetExecutablePath().parent_path();
     const boost::filesystem::path userDirectory = TorvUtil::GetAppDataPath() / TorvEngine::WindowTitle;
