@@ -215,6 +215,9 @@ def failures_end_with_a_message_naming_the_file(executable, server, work):
             problems.append("exit status %d" % run.status)
         if not any(named in line for line in errors):
             problems.append("no \"Error: \" line naming %s" % named)
+        # The sanitizers report with status 1 too: their report is the fault.
+        if "Sanitizer" in output or "runtime error:" in output:
+            problems.append("a sanitizer report")
         if after != before:
             problems.append("platform-data.db changed:\n%s\n->\n%s" % (before, after))
         if problems:
