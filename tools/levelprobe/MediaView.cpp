@@ -1,10 +1,9 @@
 #include "tools/levelprobe/MediaView.h"
 
+#include "engine/core/Exceptions.h"
 #include "tools/datawriter/ProjectFileWriter.h"
 
 #include <boost/filesystem/operations.hpp>
-
-#include <ios>
 
 namespace Probe {
 
@@ -30,7 +29,7 @@ MediaView::MediaView(const fs::path& mediaFolder)
     : m_mediaFolder(fs::absolute(mediaFolder)), m_userMediaText(WithoutTrailingSeparators(mediaFolder.string()))
 {
     if (!fs::is_directory(m_mediaFolder)) {
-        throw std::ios_base::failure("Media folder \"" + mediaFolder.string() + "\" is not a folder");
+        throw TorvUtil::ArgumentException("Media folder \"" + mediaFolder.string() + "\" is not a folder");
     }
     m_root = fs::temp_directory_path() / fs::unique_path("levelprobe-%%%%-%%%%-%%%%");
     m_resources = m_root / "game";

@@ -15,7 +15,7 @@ namespace Probe {
 // probe never touches the player's. Both are removed with the view.
 class MediaView {
 public:
-    // A media folder that is not a folder throws std::ios_base::failure naming it.
+    // A media folder that is not a folder throws TorvUtil::ArgumentException naming it.
     explicit MediaView(const boost::filesystem::path& mediaFolder);
     ~MediaView();
 
