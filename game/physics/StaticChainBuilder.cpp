@@ -1,5 +1,7 @@
 #include "game/physics/StaticChainBuilder.h"
 
+#include "game/physics/PolygonHull.h"
+
 #include "engine/core/Exceptions.h"
 
 #include <box2d/b2_body.h>
@@ -106,6 +108,11 @@ b2Fixture* StaticChainBuilder::AddOneWaySlab(const b2Vec2& a, const b2Vec2& b, c
     }
     if (a.y - points[2].y <= b2_linearSlop || b.y - points[3].y <= b2_linearSlop) {
         Refuse(source, "a one-way segment lies too far from the origin");
+    }
+    // Far from the origin a long, thin slab rounds to a hull the library
+    // cannot close.
+    if (!IsPolygonTheLibraryTakes({points, points + 4})) {
+        Refuse(source, "a one-way segment makes no slab the physics library can take");
     }
     b2PolygonShape slab;
     slab.Set(points, 4);

@@ -276,6 +276,9 @@ TEST(LevelStaticPhysicsTest, RefusesDataItCannotBuild)
          chain0 + "a one-way segment is vertical or too short"},
         {"a one-way segment too high to be lowered", HandSection({{2, 0, {{0, kMax}, {64, kMax}}}}),
          Case::Invalid, chain0 + "a one-way segment lies too far from the origin"},
+        {"a long one-way segment whose slab rounds to no hull",
+         HandSection({{2, 0, {{0, 0}, {48, 0}, {-768103680, -233654548}}}}), Case::Invalid,
+         chain0 + "a one-way segment makes no slab the physics library can take"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
