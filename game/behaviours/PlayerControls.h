@@ -7,7 +7,6 @@ namespace App {
 class BehaviourComponent;
 class BufferedKeyboardInput;
 class ButtonState;
-class InstanceEntity;
 class LevelRuntime;
 
 // Moves `value` toward `target` by at most `step` without passing it; an
