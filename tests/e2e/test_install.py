@@ -1,0 +1,147 @@
+#!/usr/bin/python3
+"""Installs the build into temporary prefixes and plays the installed game.
+
+`cmake --install` lays out lib/nestwarden/ with the executable and a copy of
+every file of the build's Media (fonts included), and bin/nestwarden as a
+relative link to the executable; a staged install (DESTDIR) puts all of it
+under the staging folder. The installed game, started through the link from
+another working folder, shows the start level the build's own game shows and
+ends with status 0 when its window is closed.
+
+Usage: test_install.py path/to/nestwarden
+"""
+
+import filecmp
+import os
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from e2e_support import (Failure, Player, XServer, build_folder, colour_counts, expect, install,  # noqa: E402
+                         sanitizer_reports, screenshot, wait_until)
+
+GAME_DIR = os.path.join("lib", "nestwarden")
+DUMP_LINE = "PersistentData::ReloadCache -"
+# A colour that covers this share of the screen is part of the level's
+# look (sky, ground), not a blend at the edge of a sprite or a particle.
+DOMINANT_SHARE = 0.01
+
+
+def files_under(folder):
+    found = []
+    for base, _, names in os.walk(folder):
+        found += [os.path.relpath(os.path.join(base, name), folder) for name in names]
+    return sorted(found)
+
+
+def check_layout(build, root):
+    """The installed tree under root matches the build's executable and Media."""
+    game_dir = os.path.join(root, GAME_DIR)
+    link = os.path.join(root, "bin", "nestwarden")
+    if not os.path.islink(link):
+        raise Failure("bin/nestwarden is not a link")
+    expect("link target", os.readlink(link), os.path.join("..", GAME_DIR, "nestwarden"))
+    if not filecmp.cmp(os.path.join(build, "nestwarden"), os.path.join(game_dir, "nestwarden"), shallow=False):
+        raise Failure("the installed executable differs from the built one")
+    built_media, installed_media = os.path.join(build, "Media"), os.path.join(game_dir, "Media")
+    expect("installed Media files", files_under(installed_media), files_under(built_media))
+    _, differing, errors = filecmp.cmpfiles(built_media, installed_media, files_under(built_media), shallow=False)
+    if differing or errors:
+        raise Failure("installed Media files differ: %s" % (differing + errors))
+
+
+def dominant_colours(shot):
+    total = shot.shape[0] * shot.shape[1]
+    return {colour for colour, count in colour_counts(shot).items() if count >= DOMINANT_SHARE * total}
+
+
+def start_level_colours(executable, server, data_home):
+    """The dominant colours (black aside) of the start level as the build's
+    own game shows it."""
+    game = Player(executable, server, data_home)
+    try:
+        window = game.wait_for_window()
+        wait_until("the dump line", lambda: DUMP_LINE in game.output())
+
+        def level_shown():
+            game.check_running()
+            colours = dominant_colours(screenshot(server)) - {(0, 0, 0)}
+            # The sky and the ground at least.
+            return colours if len(colours) >= 2 else None
+        colours = wait_until("the built game's start level on screen", level_shown)
+        game.close(window)
+        expect("the built game's exit status", game.wait_for_exit(), 0)
+    finally:
+        game.kill()
+    return colours
+
+
+def installed_game_plays(executable, server, work):
+    build = build_folder(executable)
+    prefix = os.path.join(work, "prefix")
+    install(build, prefix)
+    check_layout(build, prefix)
+
+    expected = start_level_colours(executable, server, os.path.join(work, "built-data"))
+    # Not from its own folder: the game finds its Media through the link.
+    elsewhere = os.path.join(work, "elsewhere")
+    os.makedirs(elsewhere)
+    game = Player(os.path.join(prefix, "bin", "nestwarden"), server, os.path.join(work, "installed-data"),
+                cwd=elsewhere)
+    try:
+        window = game.wait_for_window()
+        missing = []
+
+        def all_shown():
+            game.check_running()
+            missing[:] = sorted(expected - set(colour_counts(screenshot(server))))
+            return not missing
+        try:
+            wait_until("the installed game's start level", all_shown)
+        except Failure:
+            raise Failure("the installed game's screen lacks the colours %s" % missing)
+        game.close(window)
+        expect("exit status", game.wait_for_exit(), 0)
+    finally:
+        game.kill()
+    lines = game.output().splitlines()
+    expect("errors and warnings", [line for line in lines if line.startswith(("Error", "Warning"))], [])
+    expect("sanitizer reports", sanitizer_reports(game.output()), [])
+
+
+def staged_install_stays_under_destdir(executable, server, work):
+    build = build_folder(executable)
+    stage = os.path.join(work, "stage")
+    prefix = os.path.join(work, "staged-prefix")
+    install(build, prefix, destdir=stage)
+    if os.path.exists(prefix):
+        raise Failure("a staged install wrote into the prefix itself")
+    check_layout(build, stage + prefix)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    executable = os.path.abspath(sys.argv[1])
+    work = tempfile.mkdtemp(prefix="nestwarden-e2e-install-")
+    server = XServer()
+    failed = False
+    try:
+        for test in (installed_game_plays, staged_install_stays_under_destdir):
+            try:
+                test(executable, server, work)
+                print("ok  ", test.__name__)
+            except Failure as failure:
+                failed = True
+                print("FAIL", test.__name__ + ":", failure)
+    finally:
+        server.stop()
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
