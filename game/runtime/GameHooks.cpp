@@ -35,9 +35,7 @@ ProjectRuntime* GetStartedProject()
     return g_project;
 }
 
-// One line for each behaviour class, in this order: BirdBehaviour,
-// EggBehaviour, HayBehaviour, TransformPlayerBehaviour, BackgroundBehaviour,
-// LevelNameBehaviour.
+// One line for each behaviour class.
 void RegisterGameBehaviours(ProjectRuntime& project)
 {
     Register<BirdBehaviour>(project, "BirdBehaviour");
