@@ -59,6 +59,9 @@ class Probe:
             env.setdefault("GALLIUM_DRIVER", "softpipe")
         done = subprocess.run([self.executable] + [str(a) for a in arguments], env=env, cwd=cwd,
                               capture_output=True, text=True, timeout=TIMEOUT * 5)
+        # The sanitizers end a run with status 1 too: their report is the fault.
+        if "Sanitizer" in done.stderr or "runtime error:" in done.stderr:
+            raise Failure("a sanitizer report:\n" + done.stderr)
         left = os.listdir(self.temporary)
         if left:
             raise Failure("the probe left %s in its temporary folder" % left)

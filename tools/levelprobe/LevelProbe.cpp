@@ -1,6 +1,7 @@
 #include "tools/levelprobe/LevelProbe.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Platform.h"
 #include "engine/core/TimeStep.h"
 #include "tools/levelprobe/InstanceCsv.h"
 #include "tools/levelprobe/MediaView.h"
@@ -8,9 +9,9 @@
 #include "tools/levelprobe/ProbeServices.h"
 
 #include <SFML/Window/Context.hpp>
-#include <X11/Xlib.h>
 
 #include <memory>
+#include <new>
 #include <ostream>
 #include <stdexcept>
 
@@ -23,25 +24,24 @@ constexpr int ScreenWidth = 1024;
 constexpr int ScreenHeight = 768;
 constexpr float FixedStep = 1.0f / 60.0f;
 
-// The window library ends the process when it finds no display; asked
-// first, the probe can say so instead.
-void RequireDisplay()
+// Made once and never destroyed, as the game's own shared context is:
+// releasing the last OpenGL context unloads Mesa's driver, whose own small
+// leaks the sanitizer build's leak check could then no longer tell apart
+// from the program's.
+void KeepHiddenContext()
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        throw std::runtime_error("cannot open the X display; set DISPLAY to a running X server");
-    }
-    XCloseDisplay(display);
+    alignas(sf::Context) static unsigned char storage[sizeof(sf::Context)];
+    static sf::Context* const context =
+        new (storage) sf::Context(sf::ContextSettings(24, 8, 0), ScreenWidth, ScreenHeight);
+    context->setActive(true);
 }
 
-// What the probe holds while it runs, in the order it is made and the
-// reverse order it goes: the context outlives the textures, the view the
-// game's files in it.
+// The application running the probe's game, in the hidden context.
 class ProbeRun {
 public:
     ProbeRun(const ProbeArguments& arguments, const MediaView& view)
-        : m_context(sf::ContextSettings(24, 8, 0), ScreenWidth, ScreenHeight)
     {
+        KeepHiddenContext();
         auto game = std::make_unique<ProbeGame>(arguments.levelFile);
         m_game = game.get();
         m_application = std::make_unique<TorvEngine::Application>(std::make_unique<ProbeServices>(), std::move(game));
@@ -71,7 +71,6 @@ public:
     }
 
 private:
-    sf::Context m_context;
     ProbeGame* m_game = nullptr;
     std::unique_ptr<TorvEngine::Application> m_application;
 };
@@ -94,7 +93,9 @@ void Run(const ProbeArguments& arguments, const MediaView& view, std::ostream& c
 
 void RunLevelProbe(const ProbeArguments& arguments, std::ostream& csv)
 {
-    RequireDisplay();
+    // The window library ends the process when it finds no display; asked
+    // first, the probe can say so instead.
+    TorvUtil::RequireDisplay();
     const MediaView view(arguments.mediaFolder);
     try {
         Run(arguments, view, csv);
