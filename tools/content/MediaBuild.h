@@ -1,15 +1,23 @@
 #pragma once
 
+#include "tools/content/ContentCompiler.h"
+
 #include <boost/filesystem/path.hpp>
 
 namespace Content {
 
+// Writes the compiled media into the Media folder: "project.pgame", and the
+// files of "Levels/", "Anims/", "Texture Groups/", "Samples/" and "Music/",
+// creating the folders it needs and replacing files already there; other
+// files are left as they are.
+void WriteMedia(const CompiledMedia& media, const boost::filesystem::path& mediaFolder);
+
 // Reads every source of the content folder, checks that the game can play
-// it, and writes the Media folder: the project file, the levels, animation
-// sets and texture groups, the synthesized samples and music, and the fonts.
-// Files already in the Media folder are replaced; others are left. A refused
-// source throws ContentError naming its file and line, before anything is
-// written.
+// it, and writes the Media folder with the fonts copied from `fontFolder`.
+// A refused source throws ContentError naming its file and line, before
+// anything is written.
+void BuildMedia(const boost::filesystem::path& contentFolder, const boost::filesystem::path& mediaFolder,
+                const boost::filesystem::path& fontFolder);
 void BuildMedia(const boost::filesystem::path& contentFolder, const boost::filesystem::path& mediaFolder);
 
 } // namespace Content
