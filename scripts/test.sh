@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice:
 # a normal build, and one with AddressSanitizer and UndefinedBehaviorSanitizer;
-# then runs each fuzz harness for TORV_FUZZ_SECONDS (default 12) seconds.
+# then plays the sanitizer build's game for TORV_SOAK_SECONDS (default 60)
+# seconds with random keys (scripts/soak.sh); then runs each fuzz harness for
+# TORV_FUZZ_SECONDS (default 12) seconds.
 # Tests get a headless X server for windows and GL contexts, and an audio
 # device that plays into nothing.
 set -euo pipefail
@@ -49,6 +51,8 @@ run_suite() {
 
 run_suite "$root/build"
 run_suite "$root/build-sanitize" -DTORV_SANITIZE=ON -DTORV_BUILD_BENCHMARKS=OFF
+# A minute of random play on the sanitizer build (README: longer soaks).
+"$root/scripts/soak.sh" "${TORV_SOAK_SECONDS:-60}" || status=1
 # A short run of every fuzz harness of the data-file readers (README: longer runs).
 "$root/scripts/fuzz.sh" "${TORV_FUZZ_SECONDS:-12}" || status=1
 exit $status
