@@ -48,6 +48,17 @@ class Player(Game):
         self.process = subprocess.Popen([executable], env=env, cwd=cwd, stdout=self.log, stderr=subprocess.STDOUT)
 
 
+# The level prints this for every particle emitter record, which is data
+# for its effect, not a behaviour: a warning of the game's own design.
+EXPECTED_WARNINGS = ("Warning: Failed to create behaviour 'ParticleDefSettings'",)
+
+
+def unexpected_messages(output):
+    """The "Error" and "Warning" lines of output, but for the expected ones."""
+    return [line for line in output.splitlines()
+            if line.startswith(("Error", "Warning")) and line not in EXPECTED_WARNINGS]
+
+
 def sanitizer_reports(output):
     """The lines of output that report a sanitizer finding."""
     return [line for line in output.splitlines() if any(mark in line for mark in SANITIZER_MARKS)]

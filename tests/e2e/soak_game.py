@@ -6,7 +6,8 @@ tapped and held, and now and then 'z' (restart the level) or '1' (back to
 the start level), each level change loading a level anew. Meanwhile the
 game's resident memory is read from /proc once a second. The run fails when
 
-- the game ends, or prints an "Error" or "Warning" line or a sanitizer report;
+- the game ends, or prints an "Error" line, a "Warning" line (but for the
+  one each particle emitter record gives) or a sanitizer report;
 - its resident memory after the warm-up grows more than the bound above what
   it was when the warm-up ended (the warm-up is a quarter of the run, at
   least 15 s: the first levels, textures, fonts and sounds are loaded then,
@@ -31,7 +32,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from e2e_support import (Failure, Keyboard, Player, XServer, sanitizer_reports,  # noqa: E402
-                         windowed_user_folder)
+                         unexpected_messages, windowed_user_folder)
 
 # A small window: the sanitizer build draws with Mesa's slow software
 # rasteriser, and the soak is about the game's code, not its pixels.
@@ -180,7 +181,7 @@ def soak(executable, seconds, seed, bound_kib, work):
     reports = sanitizer_reports(output)
     if reports:
         problems.append("sanitizer reports: %s" % reports[:5])
-    messages = [line for line in output.splitlines() if line.startswith(("Error", "Warning"))]
+    messages = unexpected_messages(output)
     if messages:
         problems.append("messages: %s" % messages[:5])
     try:

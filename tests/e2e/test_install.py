@@ -20,7 +20,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from e2e_support import (Failure, Player, XServer, build_folder, colour_counts, expect, install,  # noqa: E402
-                         sanitizer_reports, screenshot, wait_until)
+                         sanitizer_reports, screenshot, unexpected_messages, wait_until)
 
 GAME_DIR = os.path.join("lib", "nestwarden")
 DUMP_LINE = "PersistentData::ReloadCache -"
@@ -106,8 +106,7 @@ def installed_game_plays(executable, server, work):
         expect("exit status", game.wait_for_exit(), 0)
     finally:
         game.kill()
-    lines = game.output().splitlines()
-    expect("errors and warnings", [line for line in lines if line.startswith(("Error", "Warning"))], [])
+    expect("errors and warnings", unexpected_messages(game.output()), [])
     expect("sanitizer reports", sanitizer_reports(game.output()), [])
 
 
