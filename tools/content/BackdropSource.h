@@ -14,7 +14,7 @@ namespace Content {
 
 // One tile set of a level's backdrop: quads of one texture on one layer.
 //   [[backdrop.tiles]]
-//   layer = "main"            default: the level's first layer
+//   layer = "main"            default: the level's default layer
 //   texture = "grass"         a texture of the backdrop's list
 //   depth = -10   blend = false
 // and either rectangles, each showing the whole texture once, or once every

@@ -136,7 +136,7 @@ private:
 
     std::uint64_t LayerId(const std::string& name, const SourcePlace& place) const
     {
-        const std::string layer = name.empty() ? m_level.layers.front().name : name;
+        const std::string layer = name.empty() ? m_level.defaultLayer : name;
         const bool found = std::any_of(m_level.layers.begin(), m_level.layers.end(),
                                        [&](const LayerSource& l) { return l.name == layer; });
         if (!found) {

@@ -11,7 +11,7 @@ namespace {
 LayerSource ReadLayer(const SourceTable& table)
 {
     table.AllowOnly({"name", "parallax", "size", "viewSize", "clipped", "disabled", "visible", "usesViewSize",
-                     "alpha"});
+                     "alpha", "default"});
     LayerSource layer;
     layer.name = table.String("name");
     layer.place = table.PlaceOf("name");
@@ -26,6 +26,7 @@ LayerSource ReadLayer(const SourceTable& table)
     if (!(layer.alpha >= 0.0f) || layer.alpha > 1.0f) {
         table.Fail("alpha", "\"alpha\" must be from 0 to 1");
     }
+    layer.isDefault = table.Bool("default", false);
     return layer;
 }
 
@@ -107,6 +108,17 @@ LevelSource ReadLevelSource(const SourceFile& file, const std::string& name,
     }
     if (level.layers.empty()) {
         throw ContentError(level.place, "a level needs at least one [[layer]]");
+    }
+    level.defaultLayer = level.layers.front().name;
+    bool marked = false;
+    for (const LayerSource& layer : level.layers) {
+        if (layer.isDefault && marked) {
+            throw ContentError(layer.place, "a second default layer");
+        }
+        if (layer.isDefault) {
+            level.defaultLayer = layer.name;
+            marked = true;
+        }
     }
     if (const std::optional<SourceTable> backdrop = source.Table("backdrop")) {
         level.backdrop = ReadBackdropSource(*backdrop);

@@ -15,6 +15,8 @@ namespace Content {
 // A layer of a level:
 //   [[layer]]  name = "main"  parallax = [1, 1]  size = [0, 0]  viewSize = [0, 0]
 //   clipped = false  disabled = false  visible = true  usesViewSize = false  alpha = 1.0
+//   default = true     the layer of the instances and tile sets that name none
+//                      (without it, the first layer is)
 struct LayerSource {
     std::string name;
     SourcePlace place;
@@ -26,12 +28,13 @@ struct LayerSource {
     bool visible = true;
     bool usesViewSize = false;
     float alpha = 1.0f;
+    bool isDefault = false;
 };
 
 // An instance placed in a level: the class it is made from, its layer, its
 // centre and what it changes of the class's data.
 //   [[instance]]
-//   name = "bird"   class = "Bird"   layer = "main" (default: the first layer)
+//   name = "bird"   class = "Bird"   layer = "main" (default: the level's default layer)
 //   at = [40, 60]                      the centre, in pixels
 //   grid = [25, 20]   step = [16, 16]  places columns x rows copies, named
 //                                      name_0, name_1, ... column by column
@@ -57,6 +60,8 @@ struct LevelSource {
     b2Vec2 size{0.0f, 0.0f};
     SourceParameters parameters;
     std::vector<LayerSource> layers;
+    // The layer of what names none.
+    std::string defaultLayer;
     BackdropSource backdrop;
     std::vector<DataWriter::StaticPhysicsChain> chains;
     std::vector<InstanceSource> instances;

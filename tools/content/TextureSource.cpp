@@ -18,11 +18,11 @@ bool IsPowerOfTwo(std::int64_t value)
     return value > 0 && (value & (value - 1)) == 0;
 }
 
-std::vector<std::string> GridRows(const SourceTable& source)
+std::vector<std::string> RowsOf(const SourceTable& source, const std::string& text)
 {
-    std::istringstream text(source.String("grid"));
+    std::istringstream lines(text);
     std::vector<std::string> rows;
-    for (std::string row; std::getline(text, row);) {
+    for (std::string row; std::getline(lines, row);) {
         if (!row.empty() && row.back() == '\r') {
             row.pop_back();
         }
@@ -31,11 +31,47 @@ std::vector<std::string> GridRows(const SourceTable& source)
         }
     }
     if (rows.empty()) {
-        source.Fail("grid", "\"grid\" has no rows");
+        source.Fail("grid", "a \"grid\" has no rows");
     }
-    for (const std::string& row : rows) {
-        if (row.size() != rows.front().size()) {
-            source.Fail("grid", "the rows of \"grid\" differ in length");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].size() != rows.front().size()) {
+            source.Fail("grid", "row " + std::to_string(r + 1) + " of a \"grid\" is " + std::to_string(rows[r].size()) +
+                                    " long and its first row " + std::to_string(rows.front().size()));
+        }
+    }
+    return rows;
+}
+
+// One grid, or an array of grids of one size set side by side (the frames of
+// an animation sheet, left to right).
+std::vector<std::string> GridRows(const SourceTable& source)
+{
+    const toml::node* node = source.Find("grid");
+    if (node->as_string() != nullptr) {
+        return RowsOf(source, source.String("grid"));
+    }
+    const toml::array* grids = node->as_array();
+    if (grids == nullptr || grids->empty()) {
+        source.Fail("grid", "\"grid\" must be a string of rows or an array of them");
+    }
+    std::vector<std::string> rows;
+    std::size_t frameWidth = 0;
+    for (const toml::node& grid : *grids) {
+        const auto* text = grid.as_string();
+        if (text == nullptr) {
+            source.Fail("grid", "\"grid\" must be a string of rows or an array of them");
+        }
+        const std::vector<std::string> frame = RowsOf(source, text->get());
+        if (rows.empty()) {
+            rows = frame;
+            frameWidth = frame.front().size();
+            continue;
+        }
+        if (frame.size() != rows.size() || frame.front().size() != frameWidth) {
+            source.GetFile().Fail(grid, "the grids of an array must all have the same size");
+        }
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            rows[r] += frame[r];
         }
     }
     return rows;

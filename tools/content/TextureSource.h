@@ -18,7 +18,8 @@ enum class TextureStorage {
 // One texture of content/textures/: its pixels and how the game is to store
 // and filter it. A source is either pixel art:
 //   palette = { "." = "transparent", "o" = "#ff8c00" }   one character a colour
-//   grid = """ ... """                                    rows top to bottom
+//   grid = """ ... """                                    rows top to bottom, or an
+//                                                         array of such grids set side by side
 //   scale = 2                                             texels a grid cell (default 1)
 // or a pattern (see TexturePattern.h) with width and height. Then
 //   filter = "nearest" | "linear" | "mipmap" (linear with the full mipmap chain)
