@@ -17,11 +17,6 @@ namespace {
 // The texture count that names a texture group instead of inline textures.
 constexpr std::int32_t TextureGroupCount = -1;
 
-[[noreturn]] void Refuse(const std::string& problem)
-{
-    throw TorvUtil::InvalidDataException("Backdrop: " + problem + ".");
-}
-
 } // namespace
 
 LevelStaticGeometry::LevelStaticGeometry(LevelRuntime* runtime, TorvUtil::BinaryReader& reader)
@@ -52,8 +47,7 @@ void LevelStaticGeometry::ReadTextures(ILevelHost* host, TorvUtil::BinaryReader&
         m_textures = host->GetTextureGroup(key, file);
         return;
     }
-    if (count < 0)
-        Refuse("texture count " + std::to_string(count) + " is negative");
+    // Any other count below 1 means a backdrop without textures.
     // Not reserved: a false count must not take memory the data never held.
     for (std::int32_t i = 0; i < count; ++i)
         m_textures.push_back(std::make_shared<TorvRenderer::OpenGLESTexture2D>(reader));
@@ -61,9 +55,8 @@ void LevelStaticGeometry::ReadTextures(ILevelHost* host, TorvUtil::BinaryReader&
 
 void LevelStaticGeometry::ReadTileSets(TorvUtil::BinaryReader& reader)
 {
+    // A count of zero or less means no tile sets.
     const std::int32_t count = reader.ReadInt32();
-    if (count < 0)
-        Refuse("tile set count " + std::to_string(count) + " is negative");
     for (std::int32_t i = 0; i < count; ++i)
         m_tileSets.push_back(std::make_unique<TileSet>(m_runtime, reader, m_textures));
 }

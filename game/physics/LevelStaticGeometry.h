@@ -33,10 +33,11 @@ public:
     // Reads the backdrop section, finding layers through `layers` and texture
     // groups through `host` (which may be null when the section names none).
     // Throws TorvUtil::InvalidDataException for a wrong signature ("Supplied
-    // file is not a level backdrop for this platform."), a texture count below
-    // -1, a negative tile-set count or a tile set that would draw outside its
-    // data; a short section throws TorvUtil::UnexpectedEndOfFileException;
-    // texture records fail as their reader says.
+    // file is not a level backdrop for this platform.") or a tile set that
+    // would draw outside its data; a short section throws
+    // TorvUtil::UnexpectedEndOfFileException; texture records fail as their
+    // reader says. A texture count of 0 or below -1, and a tile-set count of
+    // 0 or less, read nothing.
     LevelStaticGeometry(Runtime* layers, ILevelHost* host, TorvUtil::BinaryReader& reader);
     // Deletes the tile sets (their nodes leave their scenes), then releases
     // the textures.

@@ -282,36 +282,29 @@ TEST_F(LevelStaticGeometryTest, TextureGroupWithoutHostIsAnInvalidOperation)
     EXPECT_THROW(LevelStaticGeometry(&runtime, nullptr, *reader), TorvUtil::InvalidOperationException);
 }
 
-TEST_F(LevelStaticGeometryTest, CountsThatMeanNothingAreRefused)
+TEST_F(LevelStaticGeometryTest, CountsThatMeanNothingReadNothing)
 {
     struct Case {
         const char* name;
         std::int32_t textureCount;
         std::int32_t tileSetCount;
-        const char* says; // null: accepted, with nothing read
     };
     const std::vector<Case> cases = {
-        {"no textures, no tile sets", 0, 0, nullptr},
-        {"texture count -2", -2, 0, "texture count -2 is negative"},
-        {"lowest texture count", INT_MIN, 0, "texture count -2147483648"},
-        {"tile set count -1", 0, -1, "tile set count -1 is negative"},
-        {"lowest tile set count", 0, INT_MIN, "tile set count -2147483648"},
+        {"no textures, no tile sets", 0, 0},
+        {"texture count -2", -2, 0},
+        {"lowest texture count", INT_MIN, 0},
+        {"tile set count -1", 0, -1},
+        {"lowest tile set count", 0, INT_MIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto reader = ReaderOver(BackdropSignature + Int32(c.textureCount) + Int32(c.tileSetCount));
-        if (c.says == nullptr) {
-            LevelStaticGeometry geometry(&runtime, &host, *reader);
-            EXPECT_TRUE(geometry.GetTextures().empty());
-            EXPECT_TRUE(geometry.GetTileSets().empty());
-            continue;
-        }
-        try {
-            LevelStaticGeometry geometry(&runtime, &host, *reader);
-            ADD_FAILURE() << "accepted";
-        } catch (const TorvUtil::InvalidDataException& e) {
-            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-        }
+        const auto reader =
+            ReaderOver(BackdropSignature + Int32(c.textureCount) + Int32(c.tileSetCount) + Int32(Sentinel));
+        LevelStaticGeometry geometry(&runtime, &host, *reader);
+        EXPECT_TRUE(geometry.GetTextures().empty());
+        EXPECT_TRUE(geometry.GetTileSets().empty());
+        EXPECT_TRUE(host.requests.empty());
+        EXPECT_EQ(reader->ReadInt32(), Sentinel);
     }
 }
 
