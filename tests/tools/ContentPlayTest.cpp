@@ -1,6 +1,7 @@
 // The game's own levels played through the real application and frame loop:
-// the sources in content/ built by the content tool, then scripted keys.
-// These prove that the levels can be finished, not how they look.
+// the sources in content/ built by the content tool, then keys held and let
+// go by simple rules, as a player would. These prove that the levels can be
+// finished one after the other, not how they look.
 #include "game/components/PhysicsComponent.h"
 #include "game/model/InstanceEntity.h"
 #include "game/model/LevelEntity.h"
@@ -25,10 +26,12 @@ boost::filesystem::path ContentFolder()
     return boost::filesystem::path(source != nullptr ? source : ".") / "content";
 }
 
-std::uint64_t InstanceId(const std::string& level, const std::string& instance)
-{
-    return Content::StableId("level:" + level + "/instance:" + instance);
-}
+// The keys a player holds down in one frame.
+struct Keys {
+    bool left = false;
+    bool right = false;
+    bool up = false;
+};
 
 class ContentPlayTest : public ::testing::Test {
 protected:
@@ -38,50 +41,107 @@ protected:
         harness.Start();
     }
 
-    std::string LevelFile() const
+    std::string LevelName() const
     {
         const App::LevelRuntime* level = harness.GetLevel();
-        return level != nullptr ? level->GetLevelEntity()->GetFileName() : std::string();
+        const std::string file = level != nullptr ? level->GetLevelEntity()->GetFileName() : std::string();
+        return file.substr(0, file.find('.'));
     }
 
     App::InstanceEntity* Instance(const std::string& name) const
     {
-        const std::string file = LevelFile();
-        return harness.GetInstance(InstanceId(file.substr(0, file.find('.')), name));
+        return harness.GetInstance(Content::StableId("level:" + LevelName() + "/instance:" + name));
     }
 
-    // Runs frames until `done` holds, at most `limit`; returns the frames run.
-    int RunUntil(const std::function<bool()>& done, int limit)
+    b2Vec2 Where(const std::string& name) const { return Instance(name)->GetPosition(); }
+
+    // Plays the current level by `rule`, asked every frame for the keys to
+    // hold, until another level has been loaded; false when none was within
+    // `limit` frames.
+    bool PlayLevel(const std::function<Keys()>& rule, int limit = 3000)
     {
-        int frames = 0;
-        while (!done() && frames < limit) {
+        const std::size_t loads = harness.GetLevelLoadFrames().size();
+        for (int frame = 0; frame < limit; ++frame) {
+            if (harness.GetLevelLoadFrames().size() > loads) {
+                Hold({});
+                return true;
+            }
+            Hold(harness.GetLevel() != nullptr ? rule() : Keys());
             harness.RunFrames(1);
-            ++frames;
         }
-        return frames;
+        return false;
     }
+
+    void Hold(const Keys& keys)
+    {
+        Change(m_keys.left, keys.left, 'left');
+        Change(m_keys.right, keys.right, 'rght');
+        Change(m_keys.up, keys.up, 'up');
+    }
+
+    void Change(bool& held, bool wanted, int key)
+    {
+        if (held != wanted) {
+            wanted ? harness.Press(key) : harness.Release(key);
+            held = wanted;
+        }
+    }
+
+    // Whether the bird is still about: before the nest it walks, after it the egg rolls.
+    bool BirdPlays() const { return Instance("bird")->IsVisible(); }
+
+    // The number of times a sound was asked for.
+    std::size_t Played(const std::string& sound) const { return harness.GetSoundFrames(sound).size(); }
 
     PlayHarness harness;
+    Keys m_keys;
 };
 
-TEST_F(ContentPlayTest, TheMeadowIsWonByWalkingToTheNestAndRollingTheEggIntoTheRing)
+TEST_F(ContentPlayTest, TheThreeLevelsArePlayedOneAfterTheOtherAndLeadBackToTheFirst)
 {
-    ASSERT_EQ(LevelFile(), "meadow.plevel");
-    App::InstanceEntity* egg = Instance("egg");
-    ASSERT_FALSE(egg->IsVisible()) << "the egg waits hidden for the bird";
+    ASSERT_EQ(LevelName(), "meadow");
+    EXPECT_FALSE(Instance("egg")->IsVisible()) << "the egg waits hidden for the bird";
 
-    harness.Press('rght');
-    RunUntil([&] { return egg->IsVisible(); }, 600);
-    ASSERT_TRUE(egg->IsVisible()) << "the bird never reached the nest";
-    EXPECT_FALSE(Instance("bird")->IsVisible());
-    EXPECT_EQ(harness.GetSoundFrames("egg").size(), 1u);
+    // The meadow: right all the way; the egg pushes the hay ahead of it.
+    ASSERT_TRUE(PlayLevel([] { return Keys{false, true, false}; })) << "the meadow was not won";
+    EXPECT_EQ(Played("egg"), 1u);
+    EXPECT_EQ(Played("win"), 1u);
+    EXPECT_EQ(Played("egg_death"), 0u);
+    ASSERT_EQ(LevelName(), "orchard");
 
-    const int loads = static_cast<int>(harness.GetLevelLoadFrames().size());
-    RunUntil([&] { return static_cast<int>(harness.GetLevelLoadFrames().size()) > loads; }, 1200);
-    ASSERT_GT(static_cast<int>(harness.GetLevelLoadFrames().size()), loads) << "the egg never hatched";
-    EXPECT_EQ(harness.GetSoundFrames("win").size(), 1u);
-    EXPECT_TRUE(harness.GetSoundFrames("egg_death").empty());
-    EXPECT_EQ(LevelFile(), "orchard.plevel");
+    // The orchard: a jump onto the plank and from its end up to the nest on
+    // the rock, Up held through each, then the egg set rolling gently, so
+    // that it drops onto the hay and not onto the stone.
+    int jumpFrames = 0;
+    ASSERT_TRUE(PlayLevel([&] {
+        if (BirdPlays()) {
+            const b2Vec2 bird = Where("bird");
+            const bool standing = bird.y < 41.5f || (bird.y > 72.5f && bird.y < 73.5f);
+            if (standing && ((bird.x > 60.0f && bird.x < 70.0f) || bird.x > 148.0f)) {
+                jumpFrames = 20;
+            }
+            return Keys{false, true, jumpFrames-- > 0};
+        }
+        const b2Vec2 egg = Where("egg");
+        return Keys{false, egg.x < 236.0f || egg.y < 70.0f, false};
+    })) << "the orchard was not won";
+    EXPECT_EQ(Played("win"), 2u);
+    EXPECT_EQ(Played("egg_death"), 0u);
+    ASSERT_EQ(LevelName(), "cavern");
+
+    // The cavern: a jump over the stone, then right all the way: the egg
+    // pushes the hay into the pit and rolls over it.
+    ASSERT_TRUE(PlayLevel([&] {
+        if (BirdPlays()) {
+            const float x = Where("bird").x;
+            return Keys{false, true, x > 30.0f && x < 36.0f};
+        }
+        return Keys{false, true, false};
+    })) << "the cavern was not won";
+    EXPECT_EQ(Played("win"), 3u);
+    EXPECT_EQ(Played("egg_death"), 0u);
+    EXPECT_EQ(LevelName(), "meadow");
 }
 
 }  // namespace
+
