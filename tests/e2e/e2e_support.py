@@ -83,6 +83,28 @@ def screenshot(server, path=None):
             os.remove(path)
 
 
+def window_rect(server, window):
+    """(x, y, width, height) of the window on the root window."""
+    d = server.display
+    target = d.create_resource_object("window", window)
+    geometry = target.get_geometry()
+    origin = target.translate_coords(d.screen().root, 0, 0)
+    return -origin.x, -origin.y, geometry.width, geometry.height
+
+
+def crop(shot, rect):
+    x, y, width, height = rect
+    return shot[y:y + height, x:x + width]
+
+
+def key_colours(source):
+    """The key colours of content/key-colours.toml as name -> (r, g, b)."""
+    import tomllib
+    with open(os.path.join(source, "content", "key-colours.toml"), "rb") as f:
+        table = tomllib.load(f)
+    return {name: tuple(int(text[i:i + 2], 16) for i in (1, 3, 5)) for name, text in table.items()}
+
+
 def pixels_of(shot, colour):
     """The (x, y) coordinates of every pixel of exactly this RGB colour."""
     ys, xs = numpy.nonzero(numpy.all(shot == numpy.array(colour, dtype=shot.dtype), axis=2))

@@ -28,11 +28,16 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from e2e_support import (TITLE, Failure, XServer, copy_game, sanitizer_reports, settings_file,  # noqa: E402
-                         sqlite, windowed_user_folder)
+from PIL import Image  # noqa: E402
+
+from e2e_support import (TIMEOUT, Failure, Keyboard, Player, XServer, built_with_address_sanitizer,  # noqa: E402
+                         centre_of, copy_game, crop, expect, key_colours, read_wave, resample,
+                         sanitizer_reports, screenshot, settings_file, sound_onsets, source_folder, sqlite,
+                         unexpected_messages, wait_for_screen, wave_audio_env, window_rect, windowed_user_folder)
 
 # The game's window in the runs that look at the screen; the default full
 # screen under Xvfb would be the whole 1280 x 1024 desktop.
@@ -43,6 +48,164 @@ PROJECT_SIGNATURE = bytes.fromhex("49edd5f72b4e7b45ad7d5100dc536534")
 LEVEL_SIGNATURE = bytes.fromhex("b45977a9a4a9ac48914c49c691b3016e")
 ANIMATION_SET_SIGNATURE = bytes.fromhex("a860d1813f0f304c88a7d76b1a5d4746")
 HUGE = 0x7FFFFFFF
+
+
+# --- playing ------------------------------------------------------------
+
+
+def slowness(executable):
+    """How much longer than real time the game may take: the sanitizer
+    build draws with Mesa's slowest rasteriser and runs its game in slow
+    motion (one fixed step a frame, however long the frame takes)."""
+    return 6.0 if built_with_address_sanitizer(executable) else 1.0
+
+
+class Screen:
+    """The game's window as screenshots show it, with the key colours."""
+
+    def __init__(self, game, server, window, colours, slow):
+        self.game = game
+        self.server = server
+        self.rect = window_rect(server, window)
+        self.colours = colours
+        self.slow = slow
+
+    def shot(self):
+        return crop(screenshot(self.server), self.rect)
+
+    def where(self, shot, name):
+        return centre_of(shot, self.colours[name])
+
+    def wait(self, what, probe, timeout=TIMEOUT):
+        """Waits for probe(shot) to hold; returns that shot."""
+        last = []
+
+        def look(shot):
+            last[:] = [shot]
+            return probe(shot)
+        try:
+            wait_for_screen(self.game, self.server, what, lambda shot: look(crop(shot, self.rect)),
+                            timeout * self.slow)
+            return last[0]
+        except Failure:
+            seen = sorted(name for name in self.colours if last and self.where(last[0], name) is not None)
+            raise Failure("timed out waiting for %s; on screen: %s" % (what, ", ".join(seen) or "no key colour"))
+
+    def shown(self, *names):
+        return lambda shot: all(self.where(shot, name) is not None for name in names)
+
+    def hidden(self, *names):
+        return lambda shot: all(self.where(shot, name) is None for name in names)
+
+
+def save_small_picture(shot, path):
+    """Half the window's size: enough to tell the level by."""
+    image = Image.fromarray(shot)
+    image = image.resize((image.width // 2, image.height // 2), Image.LANCZOS)
+    image.save(path, optimize=True)
+
+
+def nest_height(screen, shot):
+    """The nest's height on screen (up is more); None when it is not shown."""
+    nest = screen.where(shot, "nest")
+    return None if nest is None else -nest[1]
+
+
+def bird_at_rest(screen):
+    """Where the bird stands once two screenshots in a row agree."""
+    seen = []
+
+    def still(shot):
+        seen.append(screen.where(shot, "bird"))
+        return len(seen) >= 2 and seen[-1] is not None and seen[-1] == seen[-2]
+    screen.wait("the bird at rest", still)
+    return seen[-1]
+
+
+def restart_puts_the_bird_back(screen, keys, start):
+    """Walks the bird away from where the level starts it, then 'z'."""
+    keys.down("Right")
+    screen.wait("the bird walking", lambda shot: (screen.where(shot, "bird") or start)[0] > start[0] + 24)
+    keys.up("Right")
+    keys.tap("z")
+
+    def back(shot):
+        bird = screen.where(shot, "bird")
+        return bird is not None and abs(bird[0] - start[0]) <= 4 and abs(bird[1] - start[1]) <= 4
+    screen.wait("the bird back where the level starts it", back)
+
+
+def plays_the_game(executable, server, work):
+    colours = key_colours(source_folder())
+    data_home = os.path.join(work, "play-data")
+    windowed_user_folder(data_home, *WINDOW)
+    audio_env, mix = wave_audio_env(work)
+    started = time.monotonic()
+    game = Player(executable, server, data_home, extra_env=audio_env)
+    try:
+        window = game.wait_for_window()
+        screen = Screen(game, server, window, colours, slowness(executable))
+        keys = Keyboard(game, window)
+
+        # The first level: the bird, the nest, the hay and the ring.
+        first = screen.wait("the first level", screen.shown("bird", "nest", "hay", "goal"))
+        picture = os.environ.get("TORV_SCREENSHOT")
+        if picture:
+            save_small_picture(first, picture)
+        meadow_nest = nest_height(screen, first)
+        meadow_start = bird_at_rest(screen)
+
+        # A jump where the bird stands, for its sound.
+        jumped = time.monotonic() - started
+        keys.tap("Up", 0.3)
+        bird_at_rest(screen)
+        restart_puts_the_bird_back(screen, keys, meadow_start)
+
+        # Right all the way: the bird reaches the nest and becomes the egg,
+        # the egg rolls into the ring and hatches, the next level comes.
+        keys.down("Right")
+        screen.wait("the bird become the egg", lambda shot: screen.hidden("bird")(shot) and screen.shown("egg")(shot))
+        screen.wait("the egg hatched", screen.shown("chick"))
+        keys.up("Right")
+
+        def other_level(shot):
+            height = nest_height(screen, shot)
+            return screen.shown("bird")(shot) and height is not None and height > meadow_nest + 32
+        screen.wait("the next level, its nest up on a rock", other_level)
+        restart_puts_the_bird_back(screen, keys, bird_at_rest(screen))
+
+        # '1' goes back to the first level.
+        keys.tap("1")
+        screen.wait("the first level again", lambda shot: screen.shown("bird", "hay")(shot)
+                    and nest_height(screen, shot) == meadow_nest)
+
+        keys.release_all()
+        game.close(window)
+        expect("exit status", game.wait_for_exit(), 0)
+    finally:
+        game.kill()
+    output = game.output()
+    expect("errors and warnings", unexpected_messages(output), [])
+    expect("sanitizer reports", sanitizer_reports(output), [])
+    check_sounds(mix, executable, jumped)
+
+
+def check_sounds(mix, executable, jumped):
+    """The step and jump sounds in the wave output: the mix holds the
+    samples of Media/Samples, each at its own loudness and place."""
+    rate, samples = read_wave(mix)
+    media = os.path.join(os.path.dirname(executable), "Media", "Samples")
+
+    def onsets(name):
+        sample_rate, sample = read_wave(os.path.join(media, name + ".wav"))
+        return [at / rate for at in sound_onsets(samples, resample(sample, sample_rate, rate))]
+    jumps = onsets("bird_jump")
+    # The mix starts when the audio device opens, just after the game starts.
+    if not any(jumped - 1.0 <= at <= jumped + 2.0 * slowness(executable) for at in jumps):
+        raise Failure("no jump sound after the jump at %.1f s: found at %s" % (jumped, jumps))
+    steps = onsets("step")
+    if len(steps) < 3:
+        raise Failure("%d step sounds in a walk across two levels: %s" % (len(steps), steps))
 
 
 # --- damaged Media ------------------------------------------------------
@@ -191,7 +354,7 @@ def main():
     server = XServer()
     failed = False
     try:
-        for test in (damaged_media_ends_with_a_message_naming_the_file,):
+        for test in (plays_the_game, damaged_media_ends_with_a_message_naming_the_file):
             try:
                 test(executable, server, work)
                 print("ok  ", test.__name__)
