@@ -37,6 +37,10 @@ public:
     template <typename T>
     void WriteArray(const std::vector<T>& records);
 
+    // A 32-bit count then each record as `writeOne(*this, record)` writes it.
+    template <typename Record, typename WriteOne>
+    void WriteEach(const std::vector<Record>& records, WriteOne writeOne);
+
     const std::string& GetBytes() const { return m_bytes; }
 
 private:
@@ -54,6 +58,14 @@ void BinaryWriter::WriteArray(const std::vector<T>& records)
     if (!records.empty()) {
         WriteBytes(records.data(), records.size() * sizeof(T));
     }
+}
+
+template <typename Record, typename WriteOne>
+void BinaryWriter::WriteEach(const std::vector<Record>& records, WriteOne writeOne)
+{
+    WriteInt32(static_cast<std::int32_t>(records.size()));
+    for (const Record& record : records)
+        writeOne(*this, record);
 }
 
 } // namespace DataWriter
