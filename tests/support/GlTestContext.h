@@ -11,4 +11,9 @@ constexpr int GlTestContextSize = 64;
 // module name to suppress it by.
 void ActivateGlTestContext();
 
+// Makes the test context current with its whole framebuffer as the viewport,
+// a projection of one unit a pixel from the lower-left corner (depths -100 to
+// 100) and the identity as model-view matrix.
+void ActivateGlTestContextInPixels();
+
 } // namespace TestSupport

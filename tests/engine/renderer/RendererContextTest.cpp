@@ -1,6 +1,7 @@
 // The renderer against a real OpenGL context (run under an X server).
 #include "engine/renderer/Renderer.h"
 #include "support/GlTestContext.h"
+#include "support/PixelReadback.h"
 
 #include <gtest/gtest.h>
 
@@ -17,21 +18,13 @@ class RendererContext : public ::testing::Test {
 protected:
     RendererContext()
     {
-        TestSupport::ActivateGlTestContext();
-        glViewport(0, 0, Size, Size);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        TorvRenderer::glOrthof(0, Size, 0, Size, -100, 100);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        TestSupport::ActivateGlTestContextInPixels();
     }
 
     // Red channel of one pixel of the context's framebuffer.
     static int RedAt(int x, int y)
     {
-        std::array<GLubyte, 4> rgba{};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return rgba[0];
+        return TestSupport::ReadPixel(x, y)[0];
     }
 };
 

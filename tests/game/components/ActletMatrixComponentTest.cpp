@@ -6,16 +6,16 @@
 #include "engine/core/Application.h"
 #include "engine/core/Exceptions.h"
 #include "engine/core/TimeStep.h"
-#include "engine/renderer/GLState.h"
 #include "engine/renderer/RenderNode.h"
-#include "engine/renderer/Renderer.h"
 #include "game/model/AnimationInstance.h"
 #include "game/model/InstanceEntity.h"
 #include "game/model/LevelLayerEntity.h"
 #include "game/runtime/LevelRuntime.h"
 #include "support/FakeLevelHost.h"
-#include "support/GlTestContext.h"
+#include "support/LevelCanvas.h"
 #include "support/LevelRecords.h"
+#include "support/MediaFolder.h"
+#include "support/PixelReadback.h"
 #include "tools/datawriter/AnimationSetWriter.h"
 #include "tools/datawriter/InstanceRecordWriter.h"
 #include "tools/datawriter/LayerRecordWriter.h"
@@ -29,7 +29,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +38,7 @@ namespace {
 using App::ActletMatrixComponent;
 using App::ActletVertex;
 using App::InstanceEntity;
+using TestSupport::Rgba;
 
 constexpr std::uint64_t LayerId = 500;
 constexpr std::uint64_t FaintLayerId = 501;
@@ -53,10 +53,10 @@ TorvUtil::TimeStep Step(float seconds)
     return TorvUtil::TimeStep(seconds, 1, seconds);
 }
 
-constexpr std::array<unsigned char, 4> Black{0, 0, 0, 255};
-constexpr std::array<unsigned char, 4> Red{255, 0, 0, 255};
-constexpr std::array<unsigned char, 4> Green{0, 255, 0, 255};
-constexpr std::array<unsigned char, 4> White{255, 255, 255, 255};
+constexpr Rgba Black{0, 0, 0, 255};
+constexpr Rgba Red{255, 0, 0, 255};
+constexpr Rgba Green{0, 255, 0, 255};
+constexpr Rgba White{255, 255, 255, 255};
 
 // Two texels wide, red then green: each frame of the flashing animation shows
 // one half of this one texture, as every cell draws the set's first texture.
@@ -91,37 +91,18 @@ class ActletMatrixTest : public ::testing::Test {
 protected:
     static constexpr int Window = 320;
 
-    static void SetUpTestSuite() { TestSupport::ActivateGlTestContext(); }
-
     ActletMatrixTest()
     {
-        // The level finds "Media/Anims/" under the application's resource
-        // folder, which is the working folder until the application is
-        // initialised.
-        m_previousFolder = boost::filesystem::current_path();
-        m_folder = boost::filesystem::path(std::getenv("HOME")) / "actlet-matrix";
-        boost::filesystem::create_directories(m_folder / "Media" / "Anims");
-        boost::filesystem::current_path(m_folder);
+        const boost::filesystem::path anims = m_media.MakeMediaFolder("Anims");
         DataWriter::AnimationSetFile set;
         set.textures = {RedGreen()};
         set.animations = {Flash()};
-        DataWriter::WriteAnimationSetFile(m_folder / "Media" / "Anims" / "Actlets.panim", set);
+        DataWriter::WriteAnimationSetFile(anims / "Actlets.panim", set);
         set.textures.clear();
-        DataWriter::WriteAnimationSetFile(m_folder / "Media" / "Anims" / "Bare.panim", set);
+        DataWriter::WriteAnimationSetFile(anims / "Bare.panim", set);
 
         m_application.Resize(Window, Window);
         NewLevel();
-    }
-
-    ~ActletMatrixTest() override
-    {
-        // The context outlives the fixture, and the next fixture's renderer
-        // takes everything to be off: leave no array pointing into vertices
-        // that are about to go.
-        m_renderer.ApplyState(TorvRenderer::GLState(m_renderer));
-        m_level.reset();
-        boost::filesystem::current_path(m_previousFolder);
-        boost::filesystem::remove_all(m_folder);
     }
 
     // A level still loading, with its record, the two layers and the camera.
@@ -168,33 +149,13 @@ protected:
     }
 
     // Clears to black and lets the level draw.
-    void Draw()
-    {
-        glViewport(0, 0, Window, Window);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        m_level->Render(&m_renderer);
-        glFinish();
-    }
+    void Draw() { m_canvas.Draw(*m_level, Window); }
 
-    static std::array<unsigned char, 4> Pixel(int x, int y)
-    {
-        std::array<unsigned char, 4> rgba{};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        rgba[3] = 255;
-        return rgba;
-    }
-
+    TestSupport::MediaFolder m_media{"actlet-matrix"};
     TorvEngine::Application m_application;
     TestSupport::FakeLevelHost m_host{&m_application};
-    TorvRenderer::Renderer m_renderer;
+    TestSupport::LevelCanvas m_canvas;
     std::unique_ptr<App::LevelRuntime> m_level;
-    boost::filesystem::path m_previousFolder;
-    boost::filesystem::path m_folder;
 };
 
 // The centre of cell `index`'s quad: the mean of its four corners.
@@ -466,22 +427,7 @@ TEST_F(ActletMatrixTest, RefusesCellSizesAndGridsItCannotDraw)
     }
 }
 
-bool IsColour(const std::array<unsigned char, 4>& pixel, const std::array<unsigned char, 4>& colour, int tolerance)
-{
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(pixel[i] - colour[i]) > tolerance)
-            return false;
-    }
-    return true;
-}
-
-std::string Describe(const std::array<unsigned char, 4>& pixel)
-{
-    return std::to_string(pixel[0]) + ", " + std::to_string(pixel[1]) + ", " + std::to_string(pixel[2]);
-}
-
-#define EXPECT_PIXEL(x, y, colour) \
-    EXPECT_TRUE(IsColour(Pixel(x, y), colour, 0)) << "pixel (" << (x) << ", " << (y) << ") is " << Describe(Pixel(x, y))
+#define EXPECT_PIXEL(x, y, colour) EXPECT_PIXEL_NEAR(x, y, colour, 0)
 
 TEST_F(ActletMatrixTest, CellsDrawTheirFramesFromTheFirstTexture)
 {
@@ -527,7 +473,7 @@ TEST_F(ActletMatrixTest, WhatEachInstanceStateDraws)
         std::uint64_t layer;
         const char* set;
         void (*change)(InstanceEntity&);
-        std::array<unsigned char, 4> after; // at (20, 20), after half a second
+        Rgba after; // at (20, 20), after half a second
     } cases[] = {
         {"a disabled instance keeps its current frame", RedThenGreen, LayerId, "Actlets.panim",
          [](InstanceEntity& i) { i.SetDisabled(true); }, Red},
@@ -551,7 +497,7 @@ TEST_F(ActletMatrixTest, WhatEachInstanceStateDraws)
         c.change(*matrix->GetInstance());
         m_level->Update(Step(0.5f));
         Draw();
-        EXPECT_TRUE(IsColour(Pixel(20, 20), c.after, 1)) << Describe(Pixel(20, 20));
+        EXPECT_PIXEL_NEAR(20, 20, c.after, 1);
     }
 }
 
@@ -562,9 +508,7 @@ TEST_F(ActletMatrixTest, TheLargestGridDrawsEveryCellInOneCall)
     AddMatrix({0, 0}, {64, 64}, {{"actletWidth", "1"}, {"actletHeight", "1"}});
     m_level->FinishLoading();
     Draw();
-    std::vector<unsigned char> pixels(4 * TestSupport::GlTestContextSize * TestSupport::GlTestContextSize);
-    glReadPixels(0, 0, TestSupport::GlTestContextSize, TestSupport::GlTestContextSize, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
+    const std::vector<unsigned char> pixels = TestSupport::ReadFramebuffer();
     int unlit = 0;
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
         if (pixels[i] != 255 || pixels[i + 1] != 0)

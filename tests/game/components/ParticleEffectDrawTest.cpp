@@ -4,12 +4,12 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/BinaryReader.h"
-#include "engine/renderer/GLState.h"
-#include "engine/renderer/Renderer.h"
 #include "game/model/InstanceEntity.h"
 #include "game/runtime/LevelRuntime.h"
 #include "support/FakeLevelHost.h"
-#include "support/GlTestContext.h"
+#include "support/LevelCanvas.h"
+#include "support/MediaFolder.h"
+#include "support/PixelReadback.h"
 #include "tools/datawriter/AnimationSetWriter.h"
 #include "tools/datawriter/InstanceRecordWriter.h"
 #include "tools/datawriter/LayerRecordWriter.h"
@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +29,7 @@
 namespace {
 
 using App::ParticleEffectComponent;
-using Pixel = std::array<int, 3>;
+using TestSupport::Rgba;
 
 constexpr std::uint64_t LayerId = 500;
 constexpr std::uint64_t FaintLayerId = 501;
@@ -64,20 +63,12 @@ class ParticleEffectDrawTest : public ::testing::Test {
 protected:
     static constexpr int Window = 320;
 
-    static void SetUpTestSuite() { TestSupport::ActivateGlTestContext(); }
-
     ParticleEffectDrawTest()
     {
-        // The level finds "Media/Anims/" under the working folder until the
-        // application is initialised: work in a folder of this test's own.
-        m_previousFolder = boost::filesystem::current_path();
-        m_folder = boost::filesystem::path(std::getenv("HOME")) / "particle-draw";
-        boost::filesystem::create_directories(m_folder / "Media" / "Anims");
-        boost::filesystem::current_path(m_folder);
         DataWriter::AnimationSetFile set;
         set.textures = {RedGreen()};
         set.animations.push_back({Halves, {}, "halves", 0, {{1, 0, DataWriter::RectangleTexCoords(0, 0, 1, 1)}}});
-        DataWriter::WriteAnimationSetFile(m_folder / "Media" / "Anims" / "Particles.panim", set);
+        DataWriter::WriteAnimationSetFile(m_media.MakeMediaFolder("Anims") / "Particles.panim", set);
 
         m_application.Resize(Window, Window);
         m_file.level.width = 64;
@@ -94,16 +85,6 @@ protected:
         camera.object.rectangle = {{150, 150}, {170, 170}};
         camera.layerId = LayerId;
         m_file.instances.push_back(camera);
-    }
-
-    ~ParticleEffectDrawTest() override
-    {
-        // The context outlives this test, and the next test's renderer takes
-        // everything for off: the colour array left on would tint its draws.
-        m_renderer.ApplyState(TorvRenderer::GLState(m_renderer));
-        m_level.reset();
-        boost::filesystem::current_path(m_previousFolder);
-        boost::filesystem::remove_all(m_folder);
     }
 
     void SetEffect(const DataWriter::Parameters& effect, const std::vector<DataWriter::Parameters>& kinds,
@@ -125,7 +106,7 @@ protected:
     // Reads the level from its writer-made file and returns the effect.
     ParticleEffectComponent* Load()
     {
-        const boost::filesystem::path path = m_folder / "Test.plevel";
+        const boost::filesystem::path path = m_media.GetPath() / "Test.plevel";
         DataWriter::WriteLevelFile(path, m_file);
         const auto reader = TorvUtil::OpenReader(path);
         m_level = std::make_unique<App::LevelRuntime>(&m_application, &m_host, *reader);
@@ -133,56 +114,22 @@ protected:
     }
 
     // Clears to black and lets the level draw.
-    void Draw()
-    {
-        glViewport(0, 0, Window, Window);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        m_level->Render(&m_renderer);
-        glFinish();
-    }
+    void Draw() { m_canvas.Draw(*m_level, Window); }
 
-    static Pixel At(int x, int y)
-    {
-        std::array<unsigned char, 4> rgba{};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return {rgba[0], rgba[1], rgba[2]};
-    }
-
+    TestSupport::MediaFolder m_media{"particle-draw"};
     TorvEngine::Application m_application;
     TestSupport::FakeLevelHost m_host{&m_application};
-    TorvRenderer::Renderer m_renderer;
+    TestSupport::LevelCanvas m_canvas;
     DataWriter::LevelFile m_file;
     std::unique_ptr<App::LevelRuntime> m_level;
-    boost::filesystem::path m_previousFolder;
-    boost::filesystem::path m_folder;
 };
 
-bool Near(const Pixel& pixel, const Pixel& colour, int tolerance = 2)
-{
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(pixel[i] - colour[i]) > tolerance)
-            return false;
-    }
-    return true;
-}
+constexpr Rgba Black{0, 0, 0, 255};
+constexpr Rgba Red{255, 0, 0, 255};
+constexpr Rgba Green{0, 255, 0, 255};
+constexpr Rgba White{255, 255, 255, 255};
 
-std::string Describe(const Pixel& pixel)
-{
-    return std::to_string(pixel[0]) + ", " + std::to_string(pixel[1]) + ", " + std::to_string(pixel[2]);
-}
-
-const Pixel Black{0, 0, 0};
-const Pixel Red{255, 0, 0};
-const Pixel Green{0, 255, 0};
-const Pixel White{255, 255, 255};
-
-#define EXPECT_PIXEL(x, y, colour) \
-    EXPECT_TRUE(Near(At(x, y), colour)) << "pixel (" << (x) << ", " << (y) << ") is " << Describe(At(x, y))
+#define EXPECT_PIXEL(x, y, colour) EXPECT_PIXEL_NEAR(x, y, colour, 2)
 
 TEST_F(ParticleEffectDrawTest, AnUprightParticleShowsTheSetsFirstTexture)
 {
@@ -222,7 +169,7 @@ TEST_F(ParticleEffectDrawTest, AlphaBlendingAndAdditiveBlendingDifferInTheDestin
     const struct {
         const char* name;
         DataWriter::Parameters effect;
-        int red;
+        unsigned char red;
     } cases[] = {
         // Half red over black, then half red over that.
         {"alpha blending", {}, 191},
@@ -234,7 +181,7 @@ TEST_F(ParticleEffectDrawTest, AlphaBlendingAndAdditiveBlendingDifferInTheDestin
         SetEffect(c.effect, {Still({{"alpha", "0.5"}})});
         Load()->Explode(2);
         Draw();
-        EXPECT_TRUE(Near(At(17, 20), {c.red, 0, 0}, 3)) << Describe(At(17, 20));
+        EXPECT_PIXEL_NEAR(17, 20, (Rgba{c.red, 0, 0, 255}), 3);
     }
 }
 

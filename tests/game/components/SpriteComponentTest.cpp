@@ -6,7 +6,6 @@
 #include "engine/core/BinaryReader.h"
 #include "engine/core/TimeStep.h"
 #include "engine/renderer/RenderNode.h"
-#include "engine/renderer/Renderer.h"
 #include "game/components/CameraComponent.h"
 #include "game/model/Animation.h"
 #include "game/model/AnimationInstance.h"
@@ -14,9 +13,11 @@
 #include "game/model/LevelLayerEntity.h"
 #include "game/runtime/LevelRuntime.h"
 #include "support/FakeLevelHost.h"
-#include "support/GlTestContext.h"
 #include "support/HandBytes.h"
+#include "support/LevelCanvas.h"
 #include "support/LevelRecords.h"
+#include "support/MediaFolder.h"
+#include "support/PixelReadback.h"
 #include "tools/datawriter/AnimationSetWriter.h"
 #include "tools/datawriter/BinaryWriter.h"
 #include "tools/datawriter/InstanceRecordWriter.h"
@@ -31,7 +32,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +40,7 @@ namespace {
 
 using App::InstanceEntity;
 using App::SpriteComponent;
+using TestSupport::Rgba;
 
 constexpr std::uint64_t LayerId = 500;
 constexpr float HalfPi = 1.5707964f;
@@ -300,11 +301,11 @@ TEST_F(SpriteComponentTest, SwitchingAnimationsKeepsEachOnesClock)
 }
 
 // Colours of the test textures.
-constexpr std::array<unsigned char, 4> Red{255, 0, 0, 255};
-constexpr std::array<unsigned char, 4> Green{0, 255, 0, 255};
-constexpr std::array<unsigned char, 4> Blue{0, 0, 255, 255};
+constexpr Rgba Red{255, 0, 0, 255};
+constexpr Rgba Green{0, 255, 0, 255};
+constexpr Rgba Blue{0, 0, 255, 255};
 
-DataWriter::TextureRecord Solid(const std::array<unsigned char, 4>& colour)
+DataWriter::TextureRecord Solid(const Rgba& colour)
 {
     std::vector<unsigned char> pixels;
     for (int i = 0; i < 4; ++i)
@@ -349,18 +350,9 @@ protected:
     static constexpr std::uint64_t CameraId = 900;
     static constexpr std::uint64_t FirstSpriteId = 1000;
 
-    static void SetUpTestSuite() { TestSupport::ActivateGlTestContext(); }
-
     SpriteDrawTest()
     {
-        // The level finds "Media/Anims/" under the application's resource
-        // folder, which is the working folder until the application is
-        // initialised: work in a folder of this test's own.
-        m_previousFolder = boost::filesystem::current_path();
-        m_folder = boost::filesystem::path(std::getenv("HOME")) / "sprite-draw";
-        boost::filesystem::create_directories(m_folder / "Media" / "Anims");
-        boost::filesystem::current_path(m_folder);
-        DataWriter::WriteAnimationSetFile(m_folder / "Media" / "Anims" / "Test.panim", TestSet());
+        DataWriter::WriteAnimationSetFile(m_media.MakeMediaFolder("Anims") / "Test.panim", TestSet());
 
         m_application.Resize(Window, Window);
         m_file.level.width = 64;
@@ -377,13 +369,6 @@ protected:
         camera.object.rectangle = {{150, 150}, {170, 170}};
         camera.layerId = LayerId;
         m_file.instances.push_back(camera);
-    }
-
-    ~SpriteDrawTest() override
-    {
-        m_level.reset();
-        boost::filesystem::current_path(m_previousFolder);
-        boost::filesystem::remove_all(m_folder);
     }
 
     // A sprite of the test set's animation (0: none), found again by Sprite(n)
@@ -403,7 +388,7 @@ protected:
     // Reads the level from its writer-made file.
     void Load()
     {
-        const boost::filesystem::path path = m_folder / "Test.plevel";
+        const boost::filesystem::path path = m_media.GetPath() / "Test.plevel";
         DataWriter::WriteLevelFile(path, m_file);
         const auto reader = TorvUtil::OpenReader(path);
         m_level = std::make_unique<App::LevelRuntime>(&m_application, &m_host, *reader);
@@ -418,57 +403,21 @@ protected:
     InstanceEntity* Camera() { return m_level->FindInstance(App::EntityId(CameraId)); }
 
     // Clears to black and lets the level draw.
-    void Draw()
-    {
-        glViewport(0, 0, Window, Window);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        m_level->Render(&m_renderer);
-        glFinish();
-    }
+    void Draw() { m_canvas.Draw(*m_level, Window); }
 
-    static std::array<unsigned char, 4> Pixel(int x, int y)
-    {
-        std::array<unsigned char, 4> rgba{};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        rgba[3] = 255;
-        return rgba;
-    }
-
+    TestSupport::MediaFolder m_media{"sprite-draw"};
     TorvEngine::Application m_application;
     TestSupport::FakeLevelHost m_host{&m_application};
-    TorvRenderer::Renderer m_renderer;
+    TestSupport::LevelCanvas m_canvas;
     DataWriter::LevelFile m_file;
     std::unique_ptr<App::LevelRuntime> m_level;
     int m_spriteCount = 0;
-    boost::filesystem::path m_previousFolder;
-    boost::filesystem::path m_folder;
 };
 
+constexpr Rgba Black{0, 0, 0, 255};
+constexpr Rgba White{255, 255, 255, 255};
 
-bool IsColour(const std::array<unsigned char, 4>& pixel, const std::array<unsigned char, 4>& colour, int tolerance)
-{
-    for (int i = 0; i < 3; ++i) {
-        if (std::abs(pixel[i] - colour[i]) > tolerance)
-            return false;
-    }
-    return true;
-}
-
-std::string Describe(const std::array<unsigned char, 4>& pixel)
-{
-    return std::to_string(pixel[0]) + ", " + std::to_string(pixel[1]) + ", " + std::to_string(pixel[2]);
-}
-
-constexpr std::array<unsigned char, 4> Black{0, 0, 0, 255};
-constexpr std::array<unsigned char, 4> White{255, 255, 255, 255};
-
-#define EXPECT_PIXEL(x, y, colour) \
-    EXPECT_TRUE(IsColour(Pixel(x, y), colour, 0)) << "pixel (" << (x) << ", " << (y) << ") is " << Describe(Pixel(x, y))
+#define EXPECT_PIXEL(x, y, colour) EXPECT_PIXEL_NEAR(x, y, colour, 0)
 
 TEST_F(SpriteDrawTest, AnAnimatedSpriteShowsItsFramesThroughTheCamera)
 {
@@ -520,8 +469,8 @@ TEST_F(SpriteDrawTest, QuadAndViewSnapToWholePixels)
         Camera()->SetPosition(c.camera);
         Draw();
         for (const int y : {29, 30}) {
-            EXPECT_TRUE(IsColour(Pixel(9, y), Red, 4)) << Describe(Pixel(9, y));
-            EXPECT_TRUE(IsColour(Pixel(10, y), Green, 4)) << Describe(Pixel(10, y));
+            EXPECT_PIXEL_NEAR(9, y, Red, 4);
+            EXPECT_PIXEL_NEAR(10, y, Green, 4);
         }
         EXPECT_PIXEL(8, 30, Black);
         EXPECT_PIXEL(11, 30, Black);
@@ -535,7 +484,7 @@ TEST_F(SpriteDrawTest, WithoutAnimationAWhiteQuadAtTheLayersAlpha)
     Load();
     Draw();
     EXPECT_PIXEL(10, 10, White);
-    EXPECT_TRUE(IsColour(Pixel(30, 10), {128, 128, 128, 255}, 2)) << Describe(Pixel(30, 10));
+    EXPECT_PIXEL_NEAR(30, 10, (Rgba{128, 128, 128, 255}), 2);
     // The opaque quad was drawn first, the faint one last: blending is left on.
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
 

@@ -5,17 +5,17 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/BinaryReader.h"
-#include "engine/renderer/Renderer.h"
 #include "game/model/InstanceEntity.h"
 #include "game/runtime/LevelRuntime.h"
 #include "support/FakeLevelHost.h"
 #include "support/FontMediaFolder.h"
 #include "support/GlTestContext.h"
+#include "support/LevelCanvas.h"
+#include "support/PixelReadback.h"
 #include "tools/datawriter/InstanceRecordWriter.h"
 #include "tools/datawriter/LayerRecordWriter.h"
 #include "tools/datawriter/LevelFileWriter.h"
 
-#include <GL/gl.h>
 
 #include <gtest/gtest.h>
 
@@ -40,10 +40,7 @@ constexpr std::uint64_t TextId = 1000;
 class Frame {
 public:
     // Reads the framebuffer back.
-    Frame() : m_pixels(static_cast<std::size_t>(GlTestContextSize * GlTestContextSize * 4))
-    {
-        glReadPixels(0, 0, GlTestContextSize, GlTestContextSize, GL_RGBA, GL_UNSIGNED_BYTE, m_pixels.data());
-    }
+    Frame() : m_pixels(TestSupport::ReadFramebuffer()) {}
 
     // Channel 0 red, 1 green, 2 blue.
     int Channel(int x, int y, int channel) const
@@ -118,8 +115,6 @@ private:
 // zoom 2 world points (0..32, 0..32).
 class TextDrawTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { TestSupport::ActivateGlTestContext(); }
-
     TextDrawTest()
     {
         m_file.level.width = 64;
@@ -134,8 +129,6 @@ protected:
         camera.layerId = LayerId;
         m_file.instances.push_back(camera);
     }
-
-    ~TextDrawTest() override { m_level.reset(); }
 
     // The level's one text instance.
     void SetText(b2Vec2 lower, b2Vec2 upper, DataWriter::Parameters parameters)
@@ -167,23 +160,14 @@ protected:
     // Clears to black, lets the level draw and reads the pixels back.
     Frame Draw()
     {
-        const auto window = static_cast<GLsizei>(m_window);
-        glViewport(0, 0, window, window);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        m_level->Render(&m_renderer);
-        glFinish();
+        m_canvas.Draw(*m_level, static_cast<int>(m_window));
         return Frame();
     }
 
     TestSupport::FontMediaFolder m_media{"text-draw"};
     TorvEngine::Application m_application;
     TestSupport::FakeLevelHost m_host{&m_application};
-    TorvRenderer::Renderer m_renderer;
+    TestSupport::LevelCanvas m_canvas;
     DataWriter::LevelFile m_file;
     std::unique_ptr<App::LevelRuntime> m_level;
     float m_window = 320.0f;

@@ -5,6 +5,7 @@
 #include "engine/core/TimeStep.h"
 #include "engine/renderer/Renderer.h"
 #include "support/GlTestContext.h"
+#include "support/PixelReadback.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,7 @@ class FadeTaskDraw : public ::testing::Test {
 protected:
     FadeTaskDraw()
     {
-        TestSupport::ActivateGlTestContext();
-        glViewport(0, 0, Size, Size);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        TorvRenderer::glOrthof(0, Size, 0, Size, -100, 100);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        TestSupport::ActivateGlTestContextInPixels();
         // The context as a new renderer believes it to be: everything off.
         glDisable(GL_BLEND);
         glDisableClientState(GL_VERTEX_ARRAY);
@@ -50,8 +45,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT);
         fade->Render(&*renderer);
         glFinish();
-        std::array<GLubyte, 4> rgba{};
-        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        const TestSupport::Rgba rgba = TestSupport::ReadPixel(x, y);
         return {rgba[0], rgba[1], rgba[2]};
     }
 
