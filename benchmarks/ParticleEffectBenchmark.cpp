@@ -15,6 +15,7 @@
 #include "game/runtime/ILevelHost.h"
 #include "game/runtime/LevelRuntime.h"
 #include "game/runtime/Runtime.h"
+#include "tests/support/AllocationCounter.h"
 #include "tools/datawriter/AnimationSetWriter.h"
 #include "tools/datawriter/InstanceRecordWriter.h"
 #include "tools/datawriter/LayerRecordWriter.h"
@@ -26,41 +27,10 @@
 
 #include <GL/gl.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-// GCC takes the free below for a mismatch with operator new, not seeing that
-// this operator new is the malloc above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -208,15 +178,16 @@ private:
 
 void Report(benchmark::State& state, const FountainLevel& level, long allocationsBefore)
 {
-    state.counters["allocations"] = benchmark::Counter(static_cast<double>(g_allocations.load() - allocationsBefore),
-                                                       benchmark::Counter::kAvgIterations);
+    const long allocations = AllocationCounter::Count() - allocationsBefore;
+    state.counters["allocations"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["live"] = level.LiveParticles();
 }
 
 void UpdateFrame(benchmark::State& state)
 {
     FountainLevel level;
-    const long before = g_allocations.load();
+    const long before = AllocationCounter::Count();
     for (auto _ : state)
         level.Update();
     Report(state, level, before);
@@ -232,7 +203,7 @@ void UpdateAndDrawFrame(benchmark::State& state)
         level.Update();
         level.Draw();
     }
-    const long before = g_allocations.load();
+    const long before = AllocationCounter::Count();
     for (auto _ : state) {
         level.Update();
         level.Draw();

@@ -4,46 +4,16 @@
 // iteration, which the scene keeps at zero for up to 1000 visible nodes.
 #include "engine/renderer/RenderNode.h"
 #include "engine/renderer/RenderScene.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/b2_collision.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-// GCC takes the free below for a mismatch with operator new, not seeing that
-// this operator new is the malloc above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -87,7 +57,7 @@ b2AABB ViewFor(int count, int visible)
 void AllocationsPerIteration(benchmark::State& state, long before)
 {
     state.counters["allocations"] = benchmark::Counter(
-        static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
+        static_cast<double>(AllocationCounter::Count() - before), benchmark::Counter::kAvgIterations);
 }
 
 void CullAndSort(benchmark::State& state)
@@ -98,7 +68,7 @@ void CullAndSort(benchmark::State& state)
     const b2AABB view = ViewFor(count, visible);
     layer.scene.Render(view, nullptr);
 
-    const long before = g_allocations.load();
+    const long before = AllocationCounter::Count();
     for (auto _ : state)
         layer.scene.Render(view, nullptr);
     AllocationsPerIteration(state, before);
@@ -113,7 +83,7 @@ void DriftWithinMargin(benchmark::State& state)
     Layer layer(count);
     float offset = 1.0f;
 
-    const long before = g_allocations.load();
+    const long before = AllocationCounter::Count();
     for (auto _ : state) {
         for (const auto& node : layer.nodes) {
             b2AABB box = node->GetBounds();

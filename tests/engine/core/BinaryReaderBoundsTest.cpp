@@ -3,31 +3,17 @@
 // for all that it claims. The largest single allocation made during a read is
 // watched through a replaced operator new.
 #include "engine/core/BinaryReader.h"
+#include "support/AllocationCounter.h"
 #include "support/HandBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <climits>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::atomic<bool> g_watching{false};
-std::atomic<std::size_t> g_largestAllocation{0};
-
-void NoteAllocation(std::size_t size)
-{
-    if (!g_watching.load(std::memory_order_relaxed))
-        return;
-    std::size_t largest = g_largestAllocation.load(std::memory_order_relaxed);
-    while (size > largest && !g_largestAllocation.compare_exchange_weak(largest, size)) {
-    }
-}
 
 // Runs the read while watching allocations.
 struct WatchedRead {
@@ -38,44 +24,15 @@ struct WatchedRead {
 WatchedRead Watch(const std::function<void()>& read)
 {
     WatchedRead result;
-    g_largestAllocation = 0;
-    g_watching = true;
+    AllocationCounter::ResetLargest();
     try {
         read();
     } catch (const TorvUtil::UnexpectedEndOfFileException&) {
         result.endOfFile = true;
     }
-    g_watching = false;
-    result.largestAllocation = g_largestAllocation;
+    result.largestAllocation = AllocationCounter::Largest();
     return result;
 }
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    NoteAllocation(size);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-// GCC takes the free below for a mismatch with operator new, not seeing that
-// this operator new is the malloc above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
-
-namespace {
 
 using TorvUtil::BinaryReader;
 
