@@ -109,11 +109,7 @@ void ActletMatrixComponent::OnActivate()
 
     InstanceEntity* instance = GetInstance();
     m_node.reset();
-    if (LevelLayerEntity* layer = instance->GetLayer()) {
-        m_node = std::make_unique<TorvRenderer::RenderNode>(layer->GetRenderScene(), instance->GetBounds(),
-                                                            instance->GetDepth());
-        m_node->SetDelegate(this);
-    }
+    m_node = CreateLayerNode(instance->GetBounds(), this);
     m_active = true;
 }
 

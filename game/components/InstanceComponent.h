@@ -1,5 +1,14 @@
 #pragma once
 
+#include <memory>
+
+struct b2AABB;
+
+namespace TorvRenderer {
+class IRenderNodeDelegate;
+class RenderNode;
+}
+
 namespace App {
 
 class InstanceEntity;
@@ -29,6 +38,12 @@ public:
 
     LevelRuntime* GetLevelRuntime() const { return m_levelRuntime; }
     InstanceEntity* GetInstance() const { return m_instance; }
+
+protected:
+    // A render node on the instance's layer with `bounds` and the instance's
+    // depth, drawn through `delegate`; none when the instance has no layer.
+    std::unique_ptr<TorvRenderer::RenderNode> CreateLayerNode(const b2AABB& bounds,
+                                                              TorvRenderer::IRenderNodeDelegate* delegate) const;
 
 private:
     LevelRuntime* m_levelRuntime;

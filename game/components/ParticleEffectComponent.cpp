@@ -11,7 +11,6 @@
 #include "game/components/ParticleParameters.h"
 #include "game/model/AnimationSet.h"
 #include "game/model/InstanceEntity.h"
-#include "game/model/LevelLayerEntity.h"
 #include "game/model/SharedBehaviourData.h"
 #include "game/model/SharedObjectData.h"
 #include "game/runtime/LevelRuntime.h"
@@ -63,11 +62,7 @@ void ParticleEffectComponent::OnActivate()
     }
     m_liveBounds = GetInstance()->GetBounds();
     m_node.reset();
-    if (LevelLayerEntity* layer = GetInstance()->GetLayer()) {
-        m_node = std::make_unique<TorvRenderer::RenderNode>(layer->GetRenderScene(), m_liveBounds,
-                                                            GetInstance()->GetDepth());
-        m_node->SetDelegate(this);
-    }
+    m_node = CreateLayerNode(m_liveBounds, this);
     m_active = true;
 }
 

@@ -68,11 +68,7 @@ void SpriteComponent::OnActivate()
         m_inverseSnapScale = 1.0f / m_snapScale;
     }
     m_node.reset();
-    if (LevelLayerEntity* layer = instance->GetLayer()) {
-        m_node = std::make_unique<TorvRenderer::RenderNode>(layer->GetRenderScene(), instance->GetBounds(),
-                                                            instance->GetDepth());
-        m_node->SetDelegate(this);
-    }
+    m_node = CreateLayerNode(instance->GetBounds(), this);
     m_active = true;
 }
 

@@ -9,7 +9,6 @@
 #include "game/components/CameraComponent.h"
 #include "game/components/FontPixelSize.h"
 #include "game/model/InstanceEntity.h"
-#include "game/model/LevelLayerEntity.h"
 #include "game/runtime/LevelRuntime.h"
 
 #include <GL/gl.h>
@@ -106,11 +105,7 @@ void TextComponent::OnActivate()
     Rebuild();
 
     m_node.reset();
-    if (LevelLayerEntity* layer = GetInstance()->GetLayer()) {
-        m_node = std::make_unique<TorvRenderer::RenderNode>(layer->GetRenderScene(), GetTextBounds(),
-                                                            GetInstance()->GetDepth());
-        m_node->SetDelegate(this);
-    }
+    m_node = CreateLayerNode(GetTextBounds(), this);
 }
 
 void TextComponent::SetText(const std::string& text)
