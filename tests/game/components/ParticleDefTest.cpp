@@ -10,6 +10,7 @@
 #include "game/runtime/LevelRuntime.h"
 #include "support/FakeLevelHost.h"
 #include "support/HandBytes.h"
+#include "support/ParameterSetBytes.h"
 #include "tools/datawriter/AnimationSetWriter.h"
 #include "tools/datawriter/BinaryWriter.h"
 #include "tools/datawriter/ParameterSetWriter.h"
@@ -25,16 +26,7 @@ namespace {
 
 using App::ParticleDef;
 using App::ParticleDefList;
-
-App::ParameterSet Params(const DataWriter::Parameters& parameters)
-{
-    DataWriter::BinaryWriter writer;
-    DataWriter::WriteParameterSet(writer, parameters);
-    const auto reader = HandBytes::ReaderOver(writer.GetBytes());
-    App::ParameterSet set;
-    set.Read(*reader);
-    return set;
-}
+using TestSupport::ReadParameterSet;
 
 b2AABB Box(float x0, float y0, float x1, float y1)
 {
@@ -48,7 +40,10 @@ b2Rot Angle(float degrees)
 
 class ParticleDefTest : public ::testing::Test {
 protected:
-    ParticleDef Make(const DataWriter::Parameters& parameters) { return ParticleDef(&m_level, Params(parameters)); }
+    ParticleDef Make(const DataWriter::Parameters& parameters)
+    {
+        return ParticleDef(&m_level, ReadParameterSet(parameters));
+    }
 
     TestSupport::FakeLevelHost m_host{nullptr};
     App::LevelRuntime m_level{nullptr, &m_host};
@@ -295,9 +290,9 @@ TEST_F(ParticleDefListTest, AnEmptyListPicksNothing)
 // of priorities holds it is chosen. Checked against that draw made by hand.
 TEST_F(ParticleDefListTest, PicksFollowTheDrawOverThePriorities)
 {
-    ParticleDef* first = m_list.Add(Params({{"spawnPriority", "1"}}));
-    ParticleDef* never = m_list.Add(Params({{"spawnPriority", "0"}}));
-    ParticleDef* third = m_list.Add(Params({{"spawnPriority", "3"}}));
+    ParticleDef* first = m_list.Add(ReadParameterSet({{"spawnPriority", "1"}}));
+    ParticleDef* never = m_list.Add(ReadParameterSet({{"spawnPriority", "0"}}));
+    ParticleDef* third = m_list.Add(ReadParameterSet({{"spawnPriority", "3"}}));
     ASSERT_EQ(m_list.GetCount(), 3);
     EXPECT_EQ(m_list.Get(0), first);
     EXPECT_EQ(m_list.Get(1), never);
@@ -318,8 +313,8 @@ TEST_F(ParticleDefListTest, PicksFollowTheDrawOverThePriorities)
 
 TEST_F(ParticleDefListTest, WhenEveryPriorityIsZeroTheLastIsPickedWithoutADraw)
 {
-    m_list.Add(Params({{"spawnPriority", "0"}}));
-    ParticleDef* last = m_list.Add(Params({{"spawnPriority", "0"}}));
+    m_list.Add(ReadParameterSet({{"spawnPriority", "0"}}));
+    ParticleDef* last = m_list.Add(ReadParameterSet({{"spawnPriority", "0"}}));
     m_level.GetRandom().seed(7);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(m_list.Pick(), last);
@@ -328,8 +323,8 @@ TEST_F(ParticleDefListTest, WhenEveryPriorityIsZeroTheLastIsPickedWithoutADraw)
 
 TEST_F(ParticleDefListTest, PrioritiesWhoseSumOverflowsAreRefused)
 {
-    m_list.Add(Params({{"spawnPriority", "3e38"}}));
-    EXPECT_THROW(m_list.Add(Params({{"spawnPriority", "3e38"}})), TorvUtil::InvalidDataException);
+    m_list.Add(ReadParameterSet({{"spawnPriority", "3e38"}}));
+    EXPECT_THROW(m_list.Add(ReadParameterSet({{"spawnPriority", "3e38"}})), TorvUtil::InvalidDataException);
     EXPECT_EQ(m_list.GetCount(), 1);
     EXPECT_EQ(m_list.GetTotalPriority(), 3e38f);
     EXPECT_NE(m_list.Pick(), nullptr);

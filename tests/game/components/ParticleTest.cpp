@@ -10,6 +10,7 @@
 #include "game/runtime/LevelRuntime.h"
 #include "support/FakeLevelHost.h"
 #include "support/HandBytes.h"
+#include "support/ParameterSetBytes.h"
 #include "tools/datawriter/AnimationSetWriter.h"
 #include "tools/datawriter/BinaryWriter.h"
 #include "tools/datawriter/ParameterSetWriter.h"
@@ -25,18 +26,9 @@ namespace {
 using App::Particle;
 using App::ParticleDef;
 using App::ParticleVertex;
+using TestSupport::ReadParameterSet;
 
 using Quad = std::array<ParticleVertex, 4>;
-
-App::ParameterSet Params(const DataWriter::Parameters& parameters)
-{
-    DataWriter::BinaryWriter writer;
-    DataWriter::WriteParameterSet(writer, parameters);
-    const auto reader = HandBytes::ReaderOver(writer.GetBytes());
-    App::ParameterSet set;
-    set.Read(*reader);
-    return set;
-}
 
 // Spawns at the centre of (0, 0)-(40, 20), flying along +x at 2 units a
 // second, living 1 second, upright (90 degrees) and not spinning, 4 x 2 units,
@@ -63,7 +55,7 @@ class ParticleTest : public ::testing::Test {
 protected:
     ParticleDef* Define(const DataWriter::Parameters& parameters)
     {
-        m_definitions.push_back(std::make_unique<ParticleDef>(&m_level, Params(parameters)));
+        m_definitions.push_back(std::make_unique<ParticleDef>(&m_level, ReadParameterSet(parameters)));
         return m_definitions.back().get();
     }
 
