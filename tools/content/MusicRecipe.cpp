@@ -7,6 +7,7 @@
 
 #include <boost/lexical_cast.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -96,7 +97,7 @@ void MixTrack(const MusicRecipe::Track& track, float secondsPerBeat, std::uint32
             const auto count = static_cast<std::size_t>(std::lround(length * SynthRate));
             for (std::size_t i = 0; i < count; ++i) {
                 const float t = static_cast<float>(i) / SynthRate;
-                mix[(first + i) % mix.size()] += track.level * NoteGain(track, t, length) * oscillator.Next(note.frequency);
+                mix[std::min(first + i, mix.size() - 1)] += track.level * NoteGain(track, t, length) * oscillator.Next(note.frequency);
             }
         }
         beat += note.beats;

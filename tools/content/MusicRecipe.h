@@ -41,8 +41,8 @@ struct MusicRecipe {
 
 MusicRecipe ReadMusicRecipe(const SourceFile& file, const std::string& name);
 
-// One pass of the loop at SynthRate; what rings past the end of a note at the
-// loop's end is folded onto its beginning, so the file loops without a seam.
+// One pass of the loop at SynthRate. Every note fades out within its own
+// length, so the loop's end meets its start without a click.
 std::vector<float> Synthesize(const MusicRecipe& recipe);
 
 // The frequency of a note name such as "A4" (440 Hz), "C#5" or "Bb3"; 0 when
