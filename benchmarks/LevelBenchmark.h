@@ -3,9 +3,8 @@
 // What the level benchmarks share: counting heap allocations, a level host
 // with nothing behind it, a folder with "Media/" for the files a level reads,
 // and a writer-made level of sprites.
-//
-// Included by exactly one source of each benchmark executable: it replaces
-// the global operator new and delete.
+#include "support/AllocationCounter.h"
+
 #include "engine/core/BinaryReader.h"
 #include "game/runtime/ILevelHost.h"
 #include "game/runtime/Runtime.h"
@@ -18,41 +17,11 @@
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
-namespace LevelBenchmark {
-
-inline std::atomic<long> g_allocations{0};
-
-}  // namespace LevelBenchmark
-
-void* operator new(std::size_t size)
-{
-    LevelBenchmark::g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-
-// GCC takes the free below for a mismatch with operator new, not seeing that
-// this operator new is the malloc above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
-}
-#pragma GCC diagnostic pop
 
 namespace LevelBenchmark {
 
@@ -65,7 +34,7 @@ constexpr int ScreenHeight = 768;
 
 inline long Allocations()
 {
-    return g_allocations.load(std::memory_order_relaxed);
+    return AllocationCounter::Count();
 }
 
 // The allocations made since `before`, per iteration.
