@@ -39,9 +39,12 @@ from e2e_support import (TIMEOUT, Failure, Keyboard, Player, XServer, built_with
                          sanitizer_reports, screenshot, settings_file, sound_onsets, source_folder, sqlite,
                          unexpected_messages, wait_for_screen, wave_audio_env, window_rect, windowed_user_folder)
 
-# The game's window in the runs that look at the screen; the default full
-# screen under Xvfb would be the whole 1280 x 1024 desktop.
+# The game's window in the runs that look at the screen (the default full
+# screen under Xvfb would be the whole 1280 x 1024 desktop): the default
+# size, and a smaller one for the sanitizer build, whose software rasteriser
+# takes its time over every pixel. The checks hold at either zoom.
 WINDOW = (1024, 768)
+SANITIZER_WINDOW = (640, 480)
 RUN_TIMEOUT = 60.0
 
 PROJECT_SIGNATURE = bytes.fromhex("49edd5f72b4e7b45ad7d5100dc536534")
@@ -122,11 +125,26 @@ def bird_at_rest(screen):
     return seen[-1]
 
 
-def restart_puts_the_bird_back(screen, keys, start):
-    """Walks the bird away from where the level starts it, then 'z'."""
+def walk_right(screen, keys, start, distance=None):
+    """Holds Right until the bird is `distance` pixels right of start, or
+    until it stops against something."""
+    seen = [start]
+
+    def walked(shot):
+        bird = screen.where(shot, "bird")
+        if bird is None:
+            return False
+        seen.append(bird)
+        if distance is not None:
+            return bird[0] > start[0] + distance
+        return bird[0] > start[0] + 24 and seen[-1] == seen[-2]
     keys.down("Right")
-    screen.wait("the bird walking", lambda shot: (screen.where(shot, "bird") or start)[0] > start[0] + 24)
+    screen.wait("the bird walking right", walked)
     keys.up("Right")
+
+
+def restart_puts_the_bird_back(screen, keys, start):
+    """After a walk away from where the level starts the bird, 'z' puts it back."""
     keys.tap("z")
 
     def back(shot):
@@ -138,7 +156,7 @@ def restart_puts_the_bird_back(screen, keys, start):
 def plays_the_game(executable, server, work):
     colours = key_colours(source_folder())
     data_home = os.path.join(work, "play-data")
-    windowed_user_folder(data_home, *WINDOW)
+    windowed_user_folder(data_home, *(SANITIZER_WINDOW if built_with_address_sanitizer(executable) else WINDOW))
     audio_env, mix = wave_audio_env(work)
     started = time.monotonic()
     game = Player(executable, server, data_home, extra_env=audio_env)
@@ -159,6 +177,8 @@ def plays_the_game(executable, server, work):
         jumped = time.monotonic() - started
         keys.tap("Up", 0.3)
         bird_at_rest(screen)
+        # Not far: the nest is near.
+        walk_right(screen, keys, meadow_start, distance=24)
         restart_puts_the_bird_back(screen, keys, meadow_start)
 
         # Right all the way: the bird reaches the nest and becomes the egg,
@@ -172,7 +192,10 @@ def plays_the_game(executable, server, work):
             height = nest_height(screen, shot)
             return screen.shown("bird")(shot) and height is not None and height > meadow_nest + 32
         screen.wait("the next level, its nest up on a rock", other_level)
-        restart_puts_the_bird_back(screen, keys, bird_at_rest(screen))
+        # Up to the rock under the nest, with steps all the way.
+        orchard_start = bird_at_rest(screen)
+        walk_right(screen, keys, orchard_start)
+        restart_puts_the_bird_back(screen, keys, orchard_start)
 
         # '1' goes back to the first level.
         keys.tap("1")
