@@ -93,6 +93,34 @@ protected:
         harness.Start();
     }
 
+    // Plays Nest with the static chains given and the bird, without a floor.
+    void PlayOn(const std::vector<DataWriter::StaticPhysicsChain>& chains, const DataWriter::InstanceRecord& bird)
+    {
+        const DataWriter::LevelRecord nest = Play::Level(NestId, "Nest", 640, 480);
+        harness.WriteProject(Play::Project(nest));
+        DataWriter::LevelFile file = Play::LevelFile(nest);
+        file.staticPhysics.chains = chains;
+        file.instances = {bird};
+        harness.WriteLevel(nest.fileName, file);
+        harness.Start();
+    }
+
+    // The bird walks down a slope of 45 degrees to the right, from standing
+    // with its lower left corner just above it. Quick enough to hold its
+    // speed against the slide down the slope (250 pixels a second squared
+    // across), slow enough for gravity to keep it on the slope as it speeds
+    // up (8 pixels a second more each step).
+    void WalkDownSlope(int frames)
+    {
+        DataWriter::StaticPhysicsChain slope;
+        slope.vertices = {{0, 600}, {1200, -600}};
+        PlayOn({slope},
+               Bird(600.0f - (BirdX - HalfWidth) + HalfHeight + 2.0f, Moves({{"moveAcceleration", "480"}})));
+        harness.RunFrames(SettleFrames);
+        harness.Press('rght');
+        harness.RunFrames(frames);
+    }
+
     App::PhysicsComponent& Body() const { return *harness.GetInstance(BirdId)->GetPhysicsComponent(); }
 
     PlayHarness harness;
@@ -211,22 +239,7 @@ TEST_F(BirdPlayTest, TheStepCadenceKeepsWhatIsLeftOfTheIntervalAcrossASound)
 
 TEST_F(BirdPlayTest, WalkingDownASlopeSoundsNoLanding)
 {
-    // 45 degrees down to the right; the bird's lower left corner just above it.
-    DataWriter::StaticPhysicsChain slope;
-    slope.vertices = {{0, 600}, {1200, -600}};
-    const DataWriter::LevelRecord nest = Play::Level(NestId, "Nest", 640, 480);
-    harness.WriteProject(Play::Project(nest));
-    DataWriter::LevelFile file = Play::LevelFile(nest);
-    file.staticPhysics.chains = {slope};
-    // Quick enough to hold its speed against the slide down the slope (250
-    // pixels a second squared across), slow enough for gravity to keep it
-    // on the slope as it speeds up (8 pixels a second more each step).
-    file.instances = {Bird(600.0f - (BirdX - HalfWidth) + HalfHeight + 2.0f, Moves({{"moveAcceleration", "480"}}))};
-    harness.WriteLevel(nest.fileName, file);
-    harness.Start();
-    harness.RunFrames(SettleFrames);
-    harness.Press('rght');
-    harness.RunFrames(120);
+    WalkDownSlope(120);
     // Near its full speed (the slide down the slope gains a little on the
     // steering) the bird meets the slope at some 170 pixels a second along
     // its normal's y, fast enough for a landing sound.
@@ -254,6 +267,39 @@ TEST_F(BirdPlayTest, PressingUpOnTheGroundTakesOffOnceAndNotAgainInTheAir)
     harness.Press('up');
     harness.RunFrames(3);
     EXPECT_EQ(harness.GetSoundFrames("bird_jump"), std::vector<int>{takeOff});
+}
+
+TEST_F(BirdPlayTest, ATakeOffWhileRunningDownASlopeStartsFromNoVerticalSpeed)
+{
+    WalkDownSlope(60);
+    ASSERT_LT(Body().GetLinearVelocity().y, -100.0f) << "the bird should run down the slope";
+    ASSERT_FALSE(harness.GetSoundFrames("step").empty()) << "the bird should be on the slope";
+
+    harness.Press('up');
+    harness.RunFrames(1);
+    EXPECT_EQ(harness.GetSoundFrames("bird_jump"), std::vector<int>{harness.GetFrame()});
+    // Moving away from the slope, the bird meets no contact in this step.
+    EXPECT_NEAR(Body().GetLinearVelocity().y, Dt * (JumpPower + Gravity), 0.5f);
+}
+
+TEST_F(BirdPlayTest, PassingUpThroughAOneWayPlatformSoundsNoLanding)
+{
+    DataWriter::StaticPhysicsChain platform;
+    platform.kind = DataWriter::StaticPhysicsChain::kOneWay;
+    platform.vertices = {{0, 200}, {300, 200}};
+    PlayOn({platform}, Bird(150.0f, Moves()));
+    // Thrown up from below: about 160 pixels high, through the platform.
+    Body().SetLinearVelocity(b2Vec2(0.0f, 400.0f));
+    while (Body().GetLinearVelocity().y > 0.0f && harness.GetFrame() < 120) {
+        harness.RunFrames(1);
+    }
+    ASSERT_GT(Body().GetPosition().y, 200.0f + HalfHeight) << "the bird should have passed the platform";
+    EXPECT_EQ(harness.GetSoundFrames("bird_land").size(), 0u);
+
+    // Falling back some 90 pixels, it lands on the platform from above.
+    harness.RunFrames(90);
+    EXPECT_EQ(harness.GetSoundFrames("bird_land").size(), 1u);
+    EXPECT_NEAR(Body().GetPosition().y, 200.0f + HalfHeight, 2.0f);
 }
 
 TEST(BirdJumpSustainTest, HoldingUpInTheAirPushesAsTheSquareOfTheTimeAwayFromTheDecayTime)
