@@ -2,6 +2,7 @@
 // frame loop over a writer-made project, with scripted keys. Expected figures
 // come from the egg's rules worked through in single precision here.
 #include "game/behaviours/EggBehaviour.h"
+#include "game/components/ParticleEffectComponent.h"
 #include "game/components/PhysicsComponent.h"
 #include "game/model/ClassEntity.h"
 #include "game/model/InstanceEntity.h"
@@ -28,6 +29,7 @@ constexpr std::uint64_t EggId = 7;
 constexpr std::uint64_t EggBehaviourId = 8;
 constexpr std::uint64_t BlockId = 20;
 constexpr std::uint64_t EffectClassId = 300;
+constexpr std::uint64_t EffectId = 30;
 
 constexpr float Dt = 1.0f / 60.0f;
 constexpr float Radius = 12.0f;
@@ -186,6 +188,25 @@ TEST_F(EggPlayTest, TheDeathEffectStandsWhereTheEggDied)
     EXPECT_EQ(effect->GetPosition().y, centre.y);
 }
 
+TEST_F(EggPlayTest, AnEffectPlacedInTheLevelShowsTheDeathWithABurstOfItsExplosionSize)
+{
+    DataWriter::InstanceRecord effect =
+        Play::Placed(EffectId, 100.0f, 400.0f, 8.0f, 8.0f,
+                     {{"emitting", "0"}, {"maxParticles", "20"}, {"explosionSize", "7"}},
+                     {{EffectId + 1, {{"lifetimeMean", "5"}}, "ParticleDefSettings", ""}});
+    effect.object.componentKind = 5;
+    effect.object.classId = EffectClassId;
+    Play(Egg(EggX, FloorY + Radius + 100.0f, EggParameters()), {effect});
+    ASSERT_EQ(Behaviour().GetDeathEffect(), harness.GetInstance(EffectId));
+    const App::ParticleEffectComponent* particles = harness.GetInstance(EffectId)->GetParticleEffectComponent();
+    ASSERT_NE(particles, nullptr);
+    EXPECT_EQ(particles->GetLiveCount(), 0);
+
+    harness.RunFrames(60);
+    ASSERT_TRUE(Behaviour().IsDead());
+    EXPECT_EQ(particles->GetLiveCount(), 7);
+}
+
 TEST_F(EggPlayTest, TheLevelRestartsOnTheFirstUpdateWhoseDeathTimerReachesOneSecond)
 {
     Play(Egg(EggX, FloorY + Radius + 100.0f, EggParameters()));
@@ -295,6 +316,18 @@ TEST(EggLandingTest, AFatalHeightOfNothingKillsOnceForEachContactBelowInTheSameS
         ASSERT_EQ(deaths.size(), c.deaths);
         EXPECT_EQ(deaths.front(), deaths.back()) << "in the one step of the landing";
     }
+}
+
+TEST_F(EggPlayTest, TheFirstRollingSoundNeedsNoWait)
+{
+    // Steered from the first frame: on the ground from the second, and a
+    // hundred pixels a second faster each frame.
+    Play(Egg(EggX, FloorY + Radius, EggParameters()));
+    harness.Press('rght');
+    harness.RunFrames(5);
+    const std::vector<int> rolls = harness.GetSoundFrames("egg_roll");
+    ASSERT_FALSE(rolls.empty());
+    EXPECT_LE(rolls.front(), 3);
 }
 
 TEST_F(EggPlayTest, RollingIntoABlockOnTheGroundMakesNoImpactSound)
