@@ -8,8 +8,10 @@
 // with one texture. Reports both times, their ratio (goal: at most 1.15),
 // the peak resident memory of the process (getrusage) and what was drawn.
 //
-// The level is played through the real application and game, from a Media
-// folder of its own. Needs an X display for its OpenGL context.
+// The level is the content tool's stress level in the build's Media (the
+// folder above this executable's, or TORV_BUILD_DIR), played through the
+// real application and game: the game starts as it always does, then
+// changes to the stress level. Needs an X display for its OpenGL context.
 #include "engine/core/Application.h"
 #include "engine/core/TimeStep.h"
 #include "engine/renderer/Renderer.h"
@@ -21,15 +23,11 @@
 #include "game/components/SpriteComponent.h"
 #include "game/components/TextComponent.h"
 #include "game/model/InstanceEntity.h"
+#include "game/model/LevelEntity.h"
 #include "game/physics/LevelPhysicsWorld.h"
 #include "game/runtime/GameHooks.h"
 #include "game/runtime/LevelRuntime.h"
 #include "game/runtime/ProjectRuntime.h"
-#include "tools/datawriter/AnimationSetWriter.h"
-#include "tools/datawriter/InstanceRecordWriter.h"
-#include "tools/datawriter/LayerRecordWriter.h"
-#include "tools/datawriter/LevelFileWriter.h"
-#include "tools/datawriter/ProjectFileWriter.h"
 
 #include <SFML/Window/Context.hpp>
 #include <benchmark/benchmark.h>
@@ -42,6 +40,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -54,177 +53,43 @@ namespace {
 constexpr int ScreenWidth = 1024;
 constexpr int ScreenHeight = 768;
 constexpr float FrameStep = 1.0f / 60.0f;
-constexpr int VelocityIterations = 10;
-constexpr int PositionIterations = 10;
 // Long enough for the blocks to land and the particle pools to fill.
 constexpr int WarmUpFrames = 240;
-const char* const DefaultFont = "/usr/share/fonts/truetype/ttf-bitstream-vera/VeraBd.ttf";
+const char* const StressLevelFile = "Media/Levels/stress.plevel";
 
-// The stress level as the data writer makes it: 500 dynamic hay blocks in a
-// walled box, four particle fountains of 2,000 particles, 200 sprites and
-// 20 texts, all in one view.
-namespace StressData {
-
-constexpr std::uint64_t ProjectId = 1;
-constexpr std::uint64_t LevelId = 2;
-constexpr std::uint64_t LayerId = 10;
-constexpr std::uint64_t AnimationId = 7;
-constexpr int BlockCount = 500;
-constexpr int EffectCount = 4;
-constexpr int ParticlesPerEffect = 2000;
-constexpr int SpriteCount = 200;
-constexpr int TextCount = 20;
-const char* const LevelFileName = "Stress.plevel";
-const char* const AnimationSetName = "Stress.panim";
-
-DataWriter::AnimationSetFile Animations()
+// The build folder, which holds the Media that the content tool wrote.
+boost::filesystem::path BuildFolder()
 {
-    std::vector<unsigned char> pixels;
-    for (int i = 0; i < 16 * 16; ++i)
-        pixels.insert(pixels.end(), {220, 180, static_cast<unsigned char>(i), 255});
-    DataWriter::AnimationSetFile set;
-    set.textures.push_back(
-        DataWriter::MakeRawTexture(16, 16, GL_RGBA, GL_UNSIGNED_BYTE, {pixels}, GL_NEAREST, GL_NEAREST));
-    DataWriter::AnimationRecord animation{AnimationId, {}, "still", 8, {}};
-    for (int frame = 0; frame < 4; ++frame)
-        animation.frames.push_back({1, 0, DataWriter::RectangleTexCoords(0.25f * frame, 0, 0.25f * (frame + 1), 1)});
-    set.animations.push_back(animation);
-    return set;
+    if (const char* folder = std::getenv("TORV_BUILD_DIR"); folder != nullptr && *folder != '\0')
+        return folder;
+    return boost::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
 }
 
-DataWriter::InstanceRecord Placed(std::uint64_t id, float x, float y, float halfWidth, float halfHeight)
-{
-    DataWriter::InstanceRecord record;
-    record.object.id = id;
-    record.object.rectangle = {{x - halfWidth, y - halfHeight}, {x + halfWidth, y + halfHeight}};
-    record.layerId = LayerId;
-    return record;
-}
-
-DataWriter::InstanceRecord Sprite(std::uint64_t id, float x, float y, float halfSize)
-{
-    DataWriter::InstanceRecord record = Placed(id, x, y, halfSize, halfSize);
-    record.object.componentKind = 1;
-    record.object.animationSet = AnimationSetName;
-    record.object.parameters = {{"defaultAnimation", std::to_string(AnimationId)}};
-    return record;
-}
-
-DataWriter::InstanceRecord Block(int index)
-{
-    constexpr int Columns = 25;
-    const float x = 272.0f + 20.0f * static_cast<float>(index % Columns);
-    const float y = 120.0f + 20.0f * static_cast<float>(index / Columns);
-    DataWriter::InstanceRecord block = Sprite(1000 + static_cast<std::uint64_t>(index), x, y, 7.0f);
-    block.object.parameters.insert(block.object.parameters.end(),
-                                   {{"physics", "Outline"}, {"physicsType", "Dynamic"}});
-    block.object.behaviours.push_back(
-        {5000 + static_cast<std::uint64_t>(index), {{"x", "0,1,1,0"}, {"y", "0,0,1,1"}}, "HayBehaviour", ""});
-    return block;
-}
-
-DataWriter::InstanceRecord Fountain(int index)
-{
-    const float x = 128.0f + 256.0f * static_cast<float>(index);
-    DataWriter::InstanceRecord record = Placed(100 + static_cast<std::uint64_t>(index), x, 600.0f, 8.0f, 8.0f);
-    record.object.componentKind = 5;
-    record.object.animationSet = AnimationSetName;
-    record.object.parameters = {{"maxParticles", std::to_string(ParticlesPerEffect)}, {"particlesPerSecond", "4000"}};
-    record.object.behaviours.push_back({200 + static_cast<std::uint64_t>(index),
-                                        {{"velocityMean", "60"},
-                                         {"velocityStddev", "15"},
-                                         {"thetaMin", "45"},
-                                         {"thetaMax", "135"},
-                                         {"gravityY", "-90"},
-                                         {"sizeX", "6"},
-                                         {"sizeY", "6"},
-                                         {"animation", std::to_string(AnimationId)}},
-                                        "ParticleDefSettings",
-                                        ""});
-    return record;
-}
-
-DataWriter::LevelRecord Record()
-{
-    DataWriter::LevelRecord level;
-    level.id = LevelId;
-    level.parameters = {{"prettyName", "Stress"}};
-    level.fileName = LevelFileName;
-    level.width = static_cast<float>(ScreenWidth);
-    level.height = static_cast<float>(ScreenHeight);
-    return level;
-}
-
-DataWriter::LevelFile Level()
-{
-    DataWriter::LevelFile file;
-    file.level = Record();
-    DataWriter::LayerRecord layer;
-    layer.id = LayerId;
-    file.layers.push_back(layer);
-    // A closed box around the blocks.
-    DataWriter::StaticPhysicsChain box;
-    box.loop = true;
-    box.vertices = {{252, 40}, {772, 40}, {772, 700}, {252, 700}};
-    file.staticPhysics.chains.push_back(box);
-
-    DataWriter::InstanceRecord camera = Placed(1, ScreenWidth / 2.0f, ScreenHeight / 2.0f, 8.0f, 8.0f);
-    camera.object.componentKind = 4;
-    file.instances.push_back(camera);
-    for (int i = 0; i < BlockCount; ++i)
-        file.instances.push_back(Block(i));
-    for (int i = 0; i < EffectCount; ++i)
-        file.instances.push_back(Fountain(i));
-    for (int i = 0; i < SpriteCount; ++i) {
-        const float x = 12.0f + 12.0f * static_cast<float>(i % 20);
-        const float y = 12.0f + 12.0f * static_cast<float>(i / 20);
-        file.instances.push_back(Sprite(3000 + static_cast<std::uint64_t>(i), i < 100 ? x : x + 780.0f,
-                                        i < 100 ? y : y - 60.0f, 5.0f));
-    }
-    for (int i = 0; i < TextCount; ++i) {
-        DataWriter::InstanceRecord text =
-            Placed(4000 + static_cast<std::uint64_t>(i), 60.0f + 45.0f * static_cast<float>(i % 2),
-                   300.0f + 20.0f * static_cast<float>(i), 40.0f, 8.0f);
-        text.object.componentKind = 3;
-        text.object.parameters = {{"text", "Stress " + std::to_string(i)}, {"fontSize", "12"}};
-        file.instances.push_back(text);
-    }
-    return file;
-}
-
-// A resource folder whose Media holds the stress level as the start level.
-void Write(const boost::filesystem::path& resources)
-{
-    const boost::filesystem::path media = resources / "Media";
-    for (const char* folder : {"Levels", "Anims", "Font"})
-        boost::filesystem::create_directories(media / folder);
-    DataWriter::ProjectFile project;
-    project.project = {ProjectId, {{"startLevel", std::to_string(LevelId)}}};
-    project.levels = {Record()};
-    DataWriter::WriteProjectFile(media / "project.pgame", project);
-    DataWriter::WriteLevelFile(media / "Levels" / LevelFileName, Level());
-    DataWriter::WriteAnimationSetFile(media / "Anims" / AnimationSetName, Animations());
-    boost::filesystem::copy_file(DefaultFont, media / "Font" / "VeraBd.ttf");
-}
-
-}  // namespace StressData
-
-// The stress level played by the real application and game, with its own
-// resource and user folders; the context's surface is the game's window.
+// The stress level played by the real application and game, over the
+// build's Media with a user folder of its own; the context's surface is the
+// game's window.
 class StressGame {
 public:
     StressGame()
         : m_context(sf::ContextSettings(24, 8, 0), ScreenWidth, ScreenHeight),
-          m_root(boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("stress-bench-%%%%%%"))
+          m_resources(BuildFolder()),
+          m_user(boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("stress-bench-%%%%%%"))
     {
-        StressData::Write(m_root / "game");
-        boost::filesystem::create_directories(m_root / "user");
+        const boost::filesystem::path level = m_resources / StressLevelFile;
+        if (!boost::filesystem::exists(level))
+            throw std::runtime_error("no stress level at " + level.string() + ": build the game's Media first");
+        boost::filesystem::create_directories(m_user);
         m_application.Initialise(static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight),
-                                 (m_root / "game").string(), (m_root / "user").string());
+                                 m_resources.string(), m_user.string());
         m_application.Activate();
+        // Once the fade task has started (its start ends any fade asked for
+        // before), no fade: the level that the game started with goes, and
+        // the stress level is read two frames later.
+        Frame();
+        App::GetStartedProject()->ChangeLevel(level, true, 0.0f, 0.0f, App::ProjectRuntime::Colour(0, 0, 0, 1));
         for (int frame = 0; frame < WarmUpFrames; ++frame)
             Frame();
-        if (GetLevel() == nullptr)
+        if (GetLevel() == nullptr || GetLevel()->GetLevelEntity()->GetFileName() != level.filename().string())
             throw std::runtime_error("the stress level did not load");
     }
 
@@ -233,7 +98,7 @@ public:
         m_application.Deactivate();
         m_application.Shutdown();
         boost::system::error_code ignored;
-        boost::filesystem::remove_all(m_root, ignored);
+        boost::filesystem::remove_all(m_user, ignored);
     }
 
     StressGame(const StressGame&) = delete;
@@ -262,7 +127,8 @@ public:
 
 private:
     sf::Context m_context;
-    boost::filesystem::path m_root;
+    boost::filesystem::path m_resources;
+    boost::filesystem::path m_user;
     TorvEngine::Application m_application;
 };
 
@@ -339,7 +205,8 @@ public:
 
     void Frame()
     {
-        m_world.Step(FrameStep, VelocityIterations, PositionIterations);
+        m_world.Step(FrameStep, App::LevelPhysicsWorld::kVelocityIterations,
+                     App::LevelPhysicsWorld::kPositionIterations);
         m_world.ClearForces();
         PlaceBodyQuads();
         Draw();
