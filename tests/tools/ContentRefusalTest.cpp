@@ -41,6 +41,7 @@ std::string Block(const std::string& lists)
 const std::string TwoPoints = Block("x = [0, 1]\ny = [0, 0]\n");
 const std::string NinePoints = Block("x = [0, 1, 1, 0, 0.5, 0.2, 0.8, 0.1, 0.9]\ny = [0, 0, 1, 1, 1, 0.5, 0.5, 0.2, 0.2]\n");
 const std::string InALine = Block("x = [0, 0.5, 1]\ny = [0, 0.5, 1]\n");
+const std::string NoArea = Block("x = [0.5, 0.5125, 0.50625]\ny = [0.5, 0.5, 0.50125]\n");
 const std::string SamePoints = Block("x = [0, 0, 1, 1]\ny = [0, 0, 1, 1]\n");
 const std::string Uneven = Block("x = [0, 1, 1, 0]\ny = [0, 0, 1]\n");
 const std::string BlankList = Block("x = \"0, 1,1,0\"\ny = \"0,0,1,1\"\n");
@@ -121,6 +122,8 @@ const std::vector<Case>& Cases()
          "of 9; a polygon needs 3 to 8 points"},
         {"an outline whose points lie in one line", "classes/Block.toml", InALine.c_str(),
          "content/classes/Block.toml:9", "has 0 usable points of 3"},
+        {"an outline of almost no area", "classes/Block.toml", NoArea.c_str(), "content/classes/Block.toml:9",
+         "has 0 usable points of 3"},
         {"an outline whose points coincide in pairs", "classes/Block.toml", SamePoints.c_str(),
          "content/classes/Block.toml:9", "has 0 usable points of 4"},
         {"outline lists of different lengths", "classes/Block.toml", Uneven.c_str(), "content/classes/Block.toml:9",
