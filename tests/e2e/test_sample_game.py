@@ -5,10 +5,10 @@ The real executable runs on an X server of its own with its own user folder;
 keys go to its window through xdotool and what is on screen is told by the
 key colours of content/key-colours.toml in screenshots. Level 1 is played
 through: the bird walks to the nest and becomes the egg, the egg rolls to
-the goal and the next level comes. 'z' restarts a level, '1' goes back to
-the first, and a player who falls out of the world starts the level again.
-The audio library's wave output shows that the step and jump sounds play.
-Closing the window ends the game with status 0.
+the goal and the next level comes. 'z' puts the bird back where the level
+starts it, in both levels, and '1' goes back to the first level. The audio
+library's wave output shows that the step and jump sounds play. Closing the
+window ends the game with status 0 and nothing reported.
 
 Damaged copies of the sample Media (each kind of data file cut short, with a
 wrong signature, not gzip-compressed, with a huge count) end the game with
