@@ -26,11 +26,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from Xlib import X  # noqa: E402
 
+from e2e_support import unexpected_messages  # noqa: E402
 from test_window_settings import (SCHEMA, SCREEN, TIMEOUT, TITLE, Failure, Game, XServer,  # noqa: E402
                                   built_with_address_sanitizer, expect, settings_file, sqlite, wait_until)
 
 DUMP_LINE = "PersistentData::ReloadCache -"
-# The colours of the start level (tools/samplemedia), as 8-bit RGB.
+# The colours of the start level (content/), as 8-bit RGB.
 SKY = (90, 160, 220)
 GROUND = (120, 80, 40)
 BIRD = (255, 140, 0)
@@ -102,8 +103,7 @@ def shows_the_start_level(executable, server, work):
         game.kill()
     lines = game.output().splitlines()
     expect("dump lines", lines.count(DUMP_LINE), 1)
-    errors = [line for line in lines if line.startswith(("Error", "Warning"))]
-    expect("errors and warnings", errors, [])
+    expect("errors and warnings", unexpected_messages(game.output()), [])
     store = os.path.join(data_home, TITLE, "persistent-data.db")
     expect("persistent_dictionary", sqlite(store, "SELECT name FROM sqlite_master WHERE type = 'table';"),
            "persistent_dictionary")
@@ -186,7 +186,7 @@ def failures_end_with_a_message_naming_the_file(executable, server, work):
         ("project file with a wrong signature", "Media/project.pgame", gzip_rewrite(flip_first_byte)),
         ("truncated project file", "Media/project.pgame", gzip_rewrite(lambda data: gzip.compress(data[:30]))),
         ("project file that is not gzip", "Media/project.pgame", gzip_rewrite(lambda data: data)),
-        ("missing level file", "Media/Levels/Nest.plevel", os.remove),
+        ("missing level file", "Media/Levels/meadow.plevel", os.remove),
         ("missing font", "Media/Font/VeraBd.ttf", os.remove),
         ("unwritable user folder", None, None),
     ]
