@@ -123,7 +123,6 @@ void ReadObjectFields(const SourceTable& table, ObjectSource& object)
     }
     if (table.Has("size")) {
         object.size = table.Vec2("size");
-        object.sizePlace = table.PlaceOf("size");
         if (!(object.size->x >= 0.0f) || !(object.size->y >= 0.0f)) {
             table.Fail("size", "\"size\" must not be negative");
         }

@@ -58,7 +58,6 @@ struct ObjectSource {
     std::optional<std::string> animationSet;
     SourcePlace animationSetPlace;
     std::optional<b2Vec2> size;
-    SourcePlace sizePlace;
     std::optional<std::int32_t> depth;
     std::optional<float> angle;
     std::optional<bool> visible;
