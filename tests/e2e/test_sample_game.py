@@ -6,9 +6,11 @@ keys go to its window through xdotool and what is on screen is told by the
 key colours of content/key-colours.toml in screenshots. Level 1 is played
 through: the bird walks to the nest and becomes the egg, the egg rolls to
 the goal and the next level comes. 'z' puts the bird back where the level
-starts it, in both levels, and '1' goes back to the first level. The audio
-library's wave output shows that the step and jump sounds play. Closing the
-window ends the game with status 0 and nothing reported.
+starts it, in both levels; in the second, a walk the wrong way drops the
+bird into a pit and out of the level, which starts again. '1' goes back to
+the first level. The audio library's wave output shows that the step and
+jump sounds play. Closing the window ends the game with status 0 and
+nothing reported.
 
 Damaged copies of the sample Media (each kind of data file cut short, with a
 wrong signature, not gzip-compressed, with a huge count) end the game with
@@ -146,11 +148,29 @@ def walk_right(screen, keys, start, distance=None):
 def restart_puts_the_bird_back(screen, keys, start):
     """After a walk away from where the level starts the bird, 'z' puts it back."""
     keys.tap("z")
+    bird_back_at(screen, start, "the bird back where the level starts it")
 
+
+def bird_back_at(screen, start, what):
+    """Waits for the bird to stand where it started; returns that shot."""
     def back(shot):
         bird = screen.where(shot, "bird")
         return bird is not None and abs(bird[0] - start[0]) <= 4 and abs(bird[1] - start[1]) <= 4
-    screen.wait("the bird back where the level starts it", back)
+    return screen.wait(what, back)
+
+
+def falling_out_restarts_the_level(screen, keys, start):
+    """Left from where the level starts the bird: it drops into the pit and
+    out through the bottom of the level, off the screen (a wall would stop
+    it in sight), and the level starts again as it begins."""
+    keys.down("Left")
+    try:
+        screen.wait("the bird fallen out of the level", screen.hidden("bird"))
+    finally:
+        keys.up("Left")
+    shot = bird_back_at(screen, start, "the level started again, the bird where it begins")
+    if not screen.shown("nest", "hay", "stone", "goal")(shot) or screen.shown("chick")(shot):
+        raise Failure("the level did not start again as it begins")
 
 
 def plays_the_game(executable, server, work):
@@ -196,6 +216,8 @@ def plays_the_game(executable, server, work):
         orchard_start = bird_at_rest(screen)
         walk_right(screen, keys, orchard_start)
         restart_puts_the_bird_back(screen, keys, orchard_start)
+        # Behind the bird the ground ends in a pit with no bottom.
+        falling_out_restarts_the_level(screen, keys, orchard_start)
 
         # '1' goes back to the first level.
         keys.tap("1")
