@@ -1,51 +1,222 @@
 """Helpers of the end-to-end scripts that play the real game.
 
-The X server, the game process, waiting and closing come from
-test_window_settings; this module adds what a player's eye and ear need:
+An X server of their own, the game process, waiting and closing its window;
 screenshots read for colours, keys held and released, the audio library's
 wave output read back, a game copied or installed into a folder of its own,
-and the reports of the sanitizer build.
+the reports of the sanitizer build, and the loop that runs a script's tests.
 """
 
 import os
+import select
 import shutil
 import struct
 import subprocess
-import sys
 import tempfile
 import time
 
 import numpy
 from PIL import Image
+from Xlib import X, display, error, protocol
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-from test_window_settings import (SCHEMA, SCREEN, TIMEOUT, TITLE, Failure, Game, XServer,  # noqa: E402,F401
-                                  built_with_address_sanitizer, expect, settings_file, sqlite, wait_until)
+TITLE = "Nestwarden"
+SCREEN = (1280, 1024)
+TIMEOUT = 60.0
+SCHEMA = ("CREATE TABLE gfx(id\t\t\tINTEGER PRIMARY KEY,width\t\tINTEGER,height\t\tINTEGER,"
+          "fullscreen\tINTEGER,border\t\tINTEGER)")
 
 # Lines by which AddressSanitizer, LeakSanitizer and UBSan report a fault.
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
                    "SUMMARY: UndefinedBehaviorSanitizer", "SUMMARY: AddressSanitizer")
 
 
-class Player(Game):
-    """A run of the game as Game starts it, from a chosen working folder."""
+class Failure(Exception):
+    pass
+
+
+def wait_until(what, probe, timeout=TIMEOUT):
+    """Polls probe until it returns something true; returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = probe()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+def expect(what, actual, wanted):
+    if actual != wanted:
+        raise Failure("%s: got %r, wanted %r" % (what, actual, wanted))
+
+
+class XServer:
+    """An Xvfb on a display number it picks itself, so that no other test
+    shares its keyboard focus."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        text = b""
+        deadline = time.monotonic() + TIMEOUT
+        while not text.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or self.process.poll() is not None:
+                os.close(read_end)
+                self.stop()
+                raise Failure("Xvfb did not start")
+            ready, _, _ = select.select([read_end], [], [], remaining)
+            if ready:
+                chunk = os.read(read_end, 64)
+                if not chunk:
+                    break
+                text += chunk
+        os.close(read_end)
+        self.name = ":" + text.decode().strip()
+        self.display = display.Display(self.name)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+def built_with_address_sanitizer(executable):
+    with open(executable, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
+def game_environment(executable, server, data_home, extra_env=None):
+    """The environment of a run of the game on server with this user folder;
+    a None in extra_env removes that variable."""
+    env = dict(os.environ)
+    env.update({"DISPLAY": server.name, "XDG_DATA_HOME": data_home,
+                "ALSOFT_DRIVERS": env.get("ALSOFT_DRIVERS", "null")})
+    if built_with_address_sanitizer(executable):
+        # Mesa's drivers have no frame pointers: only the slow unwinder
+        # gets far enough up their stacks for the suppressions in
+        # lsan.supp to match. With it, llvmpipe deadlocks registering its
+        # compiled shaders, so softpipe draws (unless the caller chose).
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"]))
+        env.setdefault("GALLIUM_DRIVER", "softpipe")
+    env.update(extra_env or {})
+    return {name: value for name, value in env.items() if value is not None}
+
+
+class Game:
+    """One run of the executable with its own user folder, from a chosen
+    working folder (by default this one)."""
 
     def __init__(self, executable, server, data_home, extra_env=None, cwd=None):
         self.server = server
         self.data_home = data_home
         self.log = tempfile.TemporaryFile()
-        env = dict(os.environ)
-        env.update({"DISPLAY": server.name, "XDG_DATA_HOME": data_home,
-                    "ALSOFT_DRIVERS": env.get("ALSOFT_DRIVERS", "null")})
-        if built_with_address_sanitizer(executable):
-            # As Game does: the slow unwinder for the leak suppressions, and
-            # softpipe, because llvmpipe deadlocks under it.
-            env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"]))
-            env.setdefault("GALLIUM_DRIVER", "softpipe")
-        env.update(extra_env or {})
-        env = {name: value for name, value in env.items() if value is not None}
-        self.process = subprocess.Popen([executable], env=env, cwd=cwd, stdout=self.log, stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen([executable], env=game_environment(executable, server, data_home, extra_env),
+                                        cwd=cwd, stdout=self.log, stderr=subprocess.STDOUT)
+
+    def output(self):
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace")
+
+    def xdotool(self, *args):
+        env = dict(os.environ, DISPLAY=self.server.name)
+        return subprocess.run(["xdotool"] + list(args), env=env, capture_output=True, text=True,
+                              timeout=TIMEOUT)
+
+    def check_running(self):
+        if self.process.poll() is not None:
+            raise Failure("the game ended with status %d:\n%s" % (self.process.returncode, self.output()))
+
+    def windows(self):
+        """The ids of the game's windows that are mapped and viewable."""
+        self.check_running()
+        found = self.xdotool("search", "--name", TITLE)
+        ids = []
+        for line in found.stdout.split():
+            window = self.server.display.create_resource_object("window", int(line))
+            try:
+                if window.get_attributes().map_state == X.IsViewable:
+                    ids.append(int(line))
+            except error.XError:
+                pass  # destroyed between the search and the look
+        return ids
+
+    def wait_for_window(self, not_this=None):
+        """The one window of the game, once it is on screen; with not_this,
+        the window that replaced that one."""
+        def probe():
+            ids = [w for w in self.windows() if w != not_this]
+            return ids[0] if len(ids) == 1 else None
+        return wait_until("the game's window", probe)
+
+    def press(self, window, keys):
+        self.xdotool("windowfocus", "--sync", str(window))
+        result = self.xdotool("key", "--clearmodifiers", keys)
+        if result.returncode != 0:
+            raise Failure("xdotool key %s failed: %s" % (keys, result.stderr))
+
+    def close(self, window):
+        """Closes the window as a window manager would for the player."""
+        d = self.server.display
+        target = d.create_resource_object("window", window)
+        protocols = d.intern_atom("WM_PROTOCOLS")
+        delete = d.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=target, client_type=protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        target.send_event(event, event_mask=X.NoEventMask)
+        d.flush()
+
+    def wait_for_exit(self):
+        try:
+            return self.process.wait(timeout=TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise Failure("the game did not end:\n" + self.output())
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def settings_file(data_home):
+    return os.path.join(data_home, TITLE, "platform-data.db")
+
+
+def sqlite(path, sql):
+    result = subprocess.run(["sqlite3", "-batch", "-cmd", ".timeout 5000", path, sql],
+                            capture_output=True, text=True, timeout=TIMEOUT)
+    if result.returncode != 0:
+        raise Failure("sqlite3 failed on %r: %s" % (sql, result.stderr))
+    return result.stdout.strip()
+
+
+
+# The name the scripts that play the game know a run by.
+Player = Game
+
+
+def run_tests(tests, *arguments):
+    """Runs each test with the arguments, printing "ok" or "FAIL" and the
+    failure for each; returns the exit status: 1 when any failed."""
+    failed = False
+    for test in tests:
+        try:
+            test(*arguments)
+            print("ok  ", test.__name__)
+        except Failure as failure:
+            failed = True
+            print("FAIL", test.__name__ + ":", failure)
+    return 1 if failed else 0
 
 
 # The level prints this for every particle emitter record, which is data

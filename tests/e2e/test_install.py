@@ -20,7 +20,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from e2e_support import (Failure, Player, XServer, build_folder, colour_counts, expect, install,  # noqa: E402
-                         sanitizer_reports, screenshot, unexpected_messages, wait_until)
+                         run_tests, sanitizer_reports, screenshot, unexpected_messages, wait_until)
 
 GAME_DIR = os.path.join("lib", "nestwarden")
 DUMP_LINE = "PersistentData::ReloadCache -"
@@ -127,19 +127,11 @@ def main():
     executable = os.path.abspath(sys.argv[1])
     work = tempfile.mkdtemp(prefix="nestwarden-e2e-install-")
     server = XServer()
-    failed = False
     try:
-        for test in (installed_game_plays, staged_install_stays_under_destdir):
-            try:
-                test(executable, server, work)
-                print("ok  ", test.__name__)
-            except Failure as failure:
-                failed = True
-                print("FAIL", test.__name__ + ":", failure)
+        return run_tests((installed_game_plays, staged_install_stays_under_destdir), executable, server, work)
     finally:
         server.stop()
         shutil.rmtree(work, ignore_errors=True)
-    return 1 if failed else 0
 
 
 if __name__ == "__main__":

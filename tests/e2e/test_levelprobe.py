@@ -27,7 +27,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from test_window_settings import TIMEOUT, Failure, XServer, built_with_address_sanitizer  # noqa: E402
+from e2e_support import TIMEOUT, Failure, XServer, built_with_address_sanitizer, run_tests  # noqa: E402
 
 LEVEL = os.path.join("Levels", "FallingBox.plevel")
 HEADER = ["frame", "id", "x", "y", "angle", "disabled", "visible"]
@@ -257,21 +257,14 @@ def main():
     work = tempfile.mkdtemp(prefix="nestwarden-e2e-levelprobe-")
     server = XServer()
     probe = Probe(build, server, work)
-    failed = False
     try:
-        for test in (box_falls_and_rests_on_the_floor, every_keeps_frame_zero_and_each_nth,
-                     other_folder_without_project_by_relative_paths,
-                     damaged_files_end_with_a_message_naming_them, wrong_arguments_end_with_the_usage):
-            try:
-                test(build, probe, work)
-                print("ok  ", test.__name__)
-            except Failure as failure:
-                failed = True
-                print("FAIL", test.__name__ + ":", failure)
+        return run_tests((box_falls_and_rests_on_the_floor, every_keeps_frame_zero_and_each_nth,
+                          other_folder_without_project_by_relative_paths,
+                          damaged_files_end_with_a_message_naming_them, wrong_arguments_end_with_the_usage),
+                         build, probe, work)
     finally:
         server.stop()
         shutil.rmtree(work, ignore_errors=True)
-    return 1 if failed else 0
 
 
 if __name__ == "__main__":

@@ -26,9 +26,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from Xlib import X  # noqa: E402
 
-from e2e_support import unexpected_messages  # noqa: E402
-from test_window_settings import (SCHEMA, SCREEN, TIMEOUT, TITLE, Failure, Game, XServer,  # noqa: E402
-                                  built_with_address_sanitizer, expect, settings_file, sqlite, wait_until)
+from e2e_support import (SCHEMA, SCREEN, TIMEOUT, TITLE, Failure, Game, XServer, expect,  # noqa: E402
+                         game_environment, run_tests, settings_file, sqlite, unexpected_messages, wait_until)
 
 DUMP_LINE = "PersistentData::ReloadCache -"
 # The colours of the start level (content/), as 8-bit RGB.
@@ -148,14 +147,7 @@ class Run:
     """One run to its end, optionally as another user."""
 
     def __init__(self, executable, server, data_home, uid=None):
-        env = dict(os.environ)
-        env.update({"DISPLAY": server.name, "XDG_DATA_HOME": data_home,
-                    "ALSOFT_DRIVERS": env.get("ALSOFT_DRIVERS", "null")})
-        if built_with_address_sanitizer(executable):
-            env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"]))
-            env.setdefault("GALLIUM_DRIVER", "softpipe")
-        if uid is not None:
-            env["HOME"] = data_home
+        env = game_environment(executable, server, data_home, {"HOME": data_home} if uid is not None else None)
         preexec = None
         if uid is not None:
             def preexec():
@@ -233,22 +225,15 @@ def main():
     executable = os.path.abspath(sys.argv[1])
     work = tempfile.mkdtemp(prefix="nestwarden-e2e-project-")
     server = XServer()
-    failed = False
     try:
-        for test in (shows_the_start_level, failures_end_with_a_message_naming_the_file):
-            try:
-                test(executable, server, work)
-                print("ok  ", test.__name__)
-            except Failure as failure:
-                failed = True
-                print("FAIL", test.__name__ + ":", failure)
+        return run_tests((shows_the_start_level, failures_end_with_a_message_naming_the_file),
+                         executable, server, work)
     finally:
         server.stop()
         for base, folders, _ in os.walk(work):
             for name in folders:
                 os.chmod(os.path.join(base, name), 0o755)
         shutil.rmtree(work, ignore_errors=True)
-    return 1 if failed else 0
 
 
 if __name__ == "__main__":

@@ -10,169 +10,17 @@ Usage: test_window_settings.py path/to/nestwarden
 """
 
 import os
-import select
 import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-from Xlib import X, Xatom, display, error, protocol
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-TITLE = "Nestwarden"
-SCREEN = (1280, 1024)
-TIMEOUT = 60.0
-SCHEMA = ("CREATE TABLE gfx(id\t\t\tINTEGER PRIMARY KEY,width\t\tINTEGER,height\t\tINTEGER,"
-          "fullscreen\tINTEGER,border\t\tINTEGER)")
+from Xlib import X, Xatom  # noqa: E402
 
-
-class Failure(Exception):
-    pass
-
-
-def wait_until(what, probe, timeout=TIMEOUT):
-    """Polls probe until it returns something true; returns that."""
-    deadline = time.monotonic() + timeout
-    while True:
-        result = probe()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise Failure("timed out waiting for " + what)
-        time.sleep(0.05)
-
-
-class XServer:
-    """An Xvfb on a display number it picks itself, so that no other test
-    shares its keyboard focus."""
-
-    def __init__(self):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        text = b""
-        deadline = time.monotonic() + TIMEOUT
-        while not text.endswith(b"\n"):
-            remaining = deadline - time.monotonic()
-            if remaining <= 0 or self.process.poll() is not None:
-                os.close(read_end)
-                self.stop()
-                raise Failure("Xvfb did not start")
-            ready, _, _ = select.select([read_end], [], [], remaining)
-            if ready:
-                chunk = os.read(read_end, 64)
-                if not chunk:
-                    break
-                text += chunk
-        os.close(read_end)
-        self.name = ":" + text.decode().strip()
-        self.display = display.Display(self.name)
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-
-
-def built_with_address_sanitizer(executable):
-    with open(executable, "rb") as f:
-        return b"__asan_init" in f.read()
-
-
-class Game:
-    """One run of the executable with its own user folder."""
-
-    def __init__(self, executable, server, data_home, extra_env=None):
-        self.server = server
-        self.data_home = data_home
-        self.log = tempfile.TemporaryFile()
-        env = dict(os.environ)
-        env.update({"DISPLAY": server.name, "XDG_DATA_HOME": data_home,
-                    "ALSOFT_DRIVERS": env.get("ALSOFT_DRIVERS", "null")})
-        if built_with_address_sanitizer(executable):
-            # Mesa's drivers have no frame pointers: only the slow unwinder
-            # gets far enough up their stacks for the suppressions in
-            # lsan.supp to match. With it, llvmpipe deadlocks registering its
-            # compiled shaders, so softpipe draws (unless the caller chose).
-            env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "fast_unwind_on_malloc=0"]))
-            env.setdefault("GALLIUM_DRIVER", "softpipe")
-        env.update(extra_env or {})
-        for name, value in list(env.items()):
-            if value is None:
-                del env[name]
-        self.process = subprocess.Popen([executable], env=env, stdout=self.log, stderr=subprocess.STDOUT)
-
-    def output(self):
-        self.log.seek(0)
-        return self.log.read().decode(errors="replace")
-
-    def xdotool(self, *args):
-        env = dict(os.environ, DISPLAY=self.server.name)
-        return subprocess.run(["xdotool"] + list(args), env=env, capture_output=True, text=True,
-                              timeout=TIMEOUT)
-
-    def check_running(self):
-        if self.process.poll() is not None:
-            raise Failure("the game ended with status %d:\n%s" % (self.process.returncode, self.output()))
-
-    def windows(self):
-        """The ids of the game's windows that are mapped and viewable."""
-        self.check_running()
-        found = self.xdotool("search", "--name", TITLE)
-        ids = []
-        for line in found.stdout.split():
-            window = self.server.display.create_resource_object("window", int(line))
-            try:
-                if window.get_attributes().map_state == X.IsViewable:
-                    ids.append(int(line))
-            except error.XError:
-                pass  # destroyed between the search and the look
-        return ids
-
-    def wait_for_window(self, not_this=None):
-        """The one window of the game, once it is on screen; with not_this,
-        the window that replaced that one."""
-        def probe():
-            ids = [w for w in self.windows() if w != not_this]
-            return ids[0] if len(ids) == 1 else None
-        return wait_until("the game's window", probe)
-
-    def press(self, window, keys):
-        self.xdotool("windowfocus", "--sync", str(window))
-        result = self.xdotool("key", "--clearmodifiers", keys)
-        if result.returncode != 0:
-            raise Failure("xdotool key %s failed: %s" % (keys, result.stderr))
-
-    def close(self, window):
-        """Closes the window as a window manager would for the player."""
-        d = self.server.display
-        target = d.create_resource_object("window", window)
-        protocols = d.intern_atom("WM_PROTOCOLS")
-        delete = d.intern_atom("WM_DELETE_WINDOW")
-        event = protocol.event.ClientMessage(window=target, client_type=protocols,
-                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        target.send_event(event, event_mask=X.NoEventMask)
-        d.flush()
-
-    def wait_for_exit(self):
-        try:
-            return self.process.wait(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-            raise Failure("the game did not end:\n" + self.output())
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
+from e2e_support import (SCHEMA, SCREEN, TIMEOUT, TITLE, Failure, Game, XServer, expect,  # noqa: E402
+                         run_tests, settings_file, sqlite, wait_until)
 
 
 def window_size(server, window):
@@ -205,18 +53,6 @@ def icon_sizes(server, window):
     return sizes
 
 
-def settings_file(data_home):
-    return os.path.join(data_home, TITLE, "platform-data.db")
-
-
-def sqlite(path, sql):
-    result = subprocess.run(["sqlite3", "-batch", "-cmd", ".timeout 5000", path, sql],
-                            capture_output=True, text=True, timeout=TIMEOUT)
-    if result.returncode != 0:
-        raise Failure("sqlite3 failed on %r: %s" % (sql, result.stderr))
-    return result.stdout.strip()
-
-
 def stored_row(data_home):
     return sqlite(settings_file(data_home), "SELECT id, width, height, fullscreen, border FROM gfx;")
 
@@ -237,11 +73,6 @@ def running_row(game):
 
 def wait_for_row(game, expected):
     wait_until("the stored row %s" % expected, lambda: running_row(game) == expected)
-
-
-def expect(what, actual, wanted):
-    if actual != wanted:
-        raise Failure("%s: got %r, wanted %r" % (what, actual, wanted))
 
 
 def first_run_stores_the_defaults(executable, server, work):
@@ -351,20 +182,12 @@ def main():
     executable = os.path.abspath(sys.argv[1])
     work = tempfile.mkdtemp(prefix="nestwarden-e2e-")
     server = XServer()
-    failed = False
     try:
-        for test in (first_run_stores_the_defaults, toggles_recreate_the_window_and_rewrite_the_row,
-                     failures_end_with_a_message):
-            try:
-                test(executable, server, work)
-                print("ok  ", test.__name__)
-            except Failure as failure:
-                failed = True
-                print("FAIL", test.__name__ + ":", failure)
+        return run_tests((first_run_stores_the_defaults, toggles_recreate_the_window_and_rewrite_the_row,
+                          failures_end_with_a_message), executable, server, work)
     finally:
         server.stop()
         shutil.rmtree(work, ignore_errors=True)
-    return 1 if failed else 0
 
 
 if __name__ == "__main__":
