@@ -203,14 +203,16 @@ def plays_the_game(executable, server, work):
 
         # Right all the way: the bird reaches the nest and becomes the egg,
         # the egg rolls into the ring and hatches, the next level comes.
-        keys.down("Right")
-        screen.wait("the bird become the egg", lambda shot: screen.hidden("bird")(shot) and screen.shown("egg")(shot))
-        screen.wait("the egg hatched", screen.shown("chick"))
-        keys.up("Right")
-
         def other_level(shot):
             height = nest_height(screen, shot)
             return screen.shown("bird")(shot) and height is not None and height > meadow_nest + 32
+
+        keys.down("Right")
+        screen.wait("the bird become the egg", lambda shot: screen.hidden("bird")(shot) and screen.shown("egg")(shot))
+        # The chick shows for a little over a second before the fade; on a
+        # loaded machine a screenshot can fall after it, on the next level.
+        screen.wait("the egg hatched", lambda shot: screen.shown("chick")(shot) or other_level(shot))
+        keys.up("Right")
         screen.wait("the next level, its nest up on a rock", other_level)
         # Up to the rock under the nest, with steps all the way.
         orchard_start = bird_at_rest(screen)
