@@ -187,6 +187,8 @@ def plays_the_game(executable, server, work):
 
         # The first level: the bird, the nest, the hay and the ring.
         first = screen.wait("the first level", screen.shown("bird", "nest", "hay", "goal"))
+        # The audio device opened before the first frame was drawn.
+        first_seen = time.monotonic() - started
         picture = os.environ.get("TORV_SCREENSHOT")
         if picture:
             save_small_picture(first, picture)
@@ -234,10 +236,10 @@ def plays_the_game(executable, server, work):
     output = game.output()
     expect("errors and warnings", unexpected_messages(output), [])
     expect("sanitizer reports", sanitizer_reports(output), [])
-    check_sounds(mix, executable, jumped)
+    check_sounds(mix, executable, jumped, first_seen)
 
 
-def check_sounds(mix, executable, jumped):
+def check_sounds(mix, executable, jumped, first_seen):
     """The step and jump sounds in the wave output: the mix holds the
     samples of Media/Samples, each at its own loudness and place."""
     rate, samples = read_wave(mix)
@@ -247,8 +249,9 @@ def check_sounds(mix, executable, jumped):
         sample_rate, sample = read_wave(os.path.join(media, name + ".wav"))
         return [at / rate for at in sound_onsets(samples, resample(sample, sample_rate, rate))]
     jumps = onsets("bird_jump")
-    # The mix starts when the audio device opens, just after the game starts.
-    if not any(jumped - 1.0 <= at <= jumped + 2.0 * slowness(executable) for at in jumps):
+    # The mix starts when the audio device opens, after the game starts and
+    # before the first level was seen (long after under the sanitizers).
+    if not any(jumped - first_seen - 1.0 <= at <= jumped + 2.0 * slowness(executable) for at in jumps):
         raise Failure("no jump sound after the jump at %.1f s: found at %s" % (jumped, jumps))
     steps = onsets("step")
     if len(steps) < 3:
