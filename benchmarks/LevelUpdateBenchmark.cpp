@@ -6,6 +6,7 @@
 // Box2D world of copies of the same bodies and fixtures steps alone. Reports
 // both times, their ratio (goal: at most 1.15), the heap allocations per
 // level update, how many bodies stayed awake and the contacts of both worlds.
+#include "BareWorld.h"
 #include "LevelBenchmark.h"
 
 #include "engine/core/Application.h"
@@ -44,43 +45,6 @@ DataWriter::LevelFile BoxesOnAFloor()
         file.instances.push_back(box);
     }
     return file;
-}
-
-// A body of `world` made again in `copy`, with every fixture and the same
-// mass, pose, velocity and flags.
-void CopyBody(const b2Body& body, b2World& copy)
-{
-    b2BodyDef def;
-    def.type = body.GetType();
-    def.position = body.GetPosition();
-    def.angle = body.GetAngle();
-    def.linearVelocity = body.GetLinearVelocity();
-    def.angularVelocity = body.GetAngularVelocity();
-    def.linearDamping = body.GetLinearDamping();
-    def.angularDamping = body.GetAngularDamping();
-    def.allowSleep = body.IsSleepingAllowed();
-    def.awake = body.IsAwake();
-    def.fixedRotation = body.IsFixedRotation();
-    def.bullet = body.IsBullet();
-    def.enabled = body.IsEnabled();
-    def.gravityScale = body.GetGravityScale();
-    b2Body* made = copy.CreateBody(&def);
-    for (const b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
-        b2FixtureDef fixtureDef;
-        fixtureDef.shape = fixture->GetShape();
-        fixtureDef.friction = fixture->GetFriction();
-        fixtureDef.restitution = fixture->GetRestitution();
-        fixtureDef.restitutionThreshold = fixture->GetRestitutionThreshold();
-        fixtureDef.density = fixture->GetDensity();
-        fixtureDef.isSensor = fixture->IsSensor();
-        fixtureDef.filter = fixture->GetFilterData();
-        made->CreateFixture(&fixtureDef);
-    }
-    if (body.GetType() == b2_dynamicBody) {
-        b2MassData mass;
-        body.GetMassData(&mass);
-        made->SetMassData(&mass);
-    }
 }
 
 int AwakeDynamicBodies(const b2World& world)

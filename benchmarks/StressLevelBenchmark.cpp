@@ -12,6 +12,8 @@
 // folder above this executable's, or TORV_BUILD_DIR), played through the
 // real application and game: the game starts as it always does, then
 // changes to the stress level. Needs an X display for its OpenGL context.
+#include "BareWorld.h"
+
 #include "engine/core/Application.h"
 #include "engine/core/TimeStep.h"
 #include "engine/renderer/Renderer.h"
@@ -136,44 +138,6 @@ struct QuadVertex {
     float x, y, u, v;
     unsigned char r, g, b, a;
 };
-
-// A body of one world made again in another, with every fixture and the
-// same mass, pose, velocity and flags.
-b2Body* CopyBody(const b2Body& body, b2World& copy)
-{
-    b2BodyDef def;
-    def.type = body.GetType();
-    def.position = body.GetPosition();
-    def.angle = body.GetAngle();
-    def.linearVelocity = body.GetLinearVelocity();
-    def.angularVelocity = body.GetAngularVelocity();
-    def.linearDamping = body.GetLinearDamping();
-    def.angularDamping = body.GetAngularDamping();
-    def.allowSleep = body.IsSleepingAllowed();
-    def.awake = body.IsAwake();
-    def.fixedRotation = body.IsFixedRotation();
-    def.bullet = body.IsBullet();
-    def.enabled = body.IsEnabled();
-    def.gravityScale = body.GetGravityScale();
-    b2Body* made = copy.CreateBody(&def);
-    for (const b2Fixture* fixture = body.GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {
-        b2FixtureDef fixtureDef;
-        fixtureDef.shape = fixture->GetShape();
-        fixtureDef.friction = fixture->GetFriction();
-        fixtureDef.restitution = fixture->GetRestitution();
-        fixtureDef.restitutionThreshold = fixture->GetRestitutionThreshold();
-        fixtureDef.density = fixture->GetDensity();
-        fixtureDef.isSensor = fixture->IsSensor();
-        fixtureDef.filter = fixture->GetFilterData();
-        made->CreateFixture(&fixtureDef);
-    }
-    if (body.GetType() == b2_dynamicBody) {
-        b2MassData mass;
-        body.GetMassData(&mass);
-        made->SetMassData(&mass);
-    }
-    return made;
-}
 
 // The least work the level's frame could do: step the same bodies, move a
 // quad to each sprite body's pose, and draw every quad in one call.
