@@ -25,7 +25,7 @@ struct SourceParameter {
 
 using SourceParameters = std::vector<SourceParameter>;
 
-// Finds the spec of a parameter name, or null when the place reads no such name.
+// Finds what a parameter name may hold, or null when the place reads no such name.
 using ParameterLookup = std::function<const ParameterSpec*(std::string_view name)>;
 
 // Every key of the table, except the keys in `skip`, as a parameter of the
