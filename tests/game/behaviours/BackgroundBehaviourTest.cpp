@@ -275,6 +275,51 @@ TEST_F(BackgroundBehaviourTest, TheDriftGoesOnInTheNextLevelFromTheStoredValues)
     EXPECT_EQ(Stored("99/tt"), other->GetX());
 }
 
+// The drawn y to the last bit: the phase in single precision, the time
+// divided by 2 pi (6.2831855) first and then by the bob time. At these times
+// the other orders, and the same order in double precision, round to other
+// floats.
+TEST_F(BackgroundBehaviourTest, TheBobPhaseDividesBy2PiAndThenByTheBobTimeInSinglePrecision)
+{
+    const struct {
+        const char* name;
+        float storedTime;
+        const char* bobTime;
+        const char* bobDist;
+    } cases[] = {
+        {"two minutes in, a bob time of 3", 123.44f, "3", "300"},
+        {"half a minute in, a bob time of 0.3", 33.3f, "0.3", "300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DictionaryHost host(&m_application, std::string(std::getenv("HOME")) + "/phase.db");
+        host.AddBehaviourFactory("BackgroundBehaviour", App::CreateBehaviourComponentFactory<BackgroundBehaviour>());
+        host.GetStore().SetFloat("1234/t", c.storedTime);
+        auto level = NewLevel(host);
+        BackgroundBehaviour* background =
+            AddBackground(*level, {300, 100}, {{"bobTime", c.bobTime}, {"bobDist", c.bobDist}});
+        level->FinishLoading();
+        level->Update(OneFrame());
+
+        const float time = c.storedTime + Frame;
+        const float bobTime = std::stof(c.bobTime);
+        const float distance = std::stof(c.bobDist);
+        const float twoPi = 6.2831855f;
+        const float y = std::sin(time / twoPi / bobTime) * distance + 100.0f;
+        ASSERT_EQ(background->GetTime(), time);
+        EXPECT_EQ(background->GetInstance()->GetPosition().y, y);
+
+        const float otherOrders[] = {
+            std::sin(time / (twoPi * bobTime)) * distance + 100.0f,
+            std::sin(time / bobTime / twoPi) * distance + 100.0f,
+            static_cast<float>(std::sin(static_cast<double>(time) / twoPi / bobTime) * distance) + 100.0f,
+        };
+        for (float other : otherOrders) {
+            EXPECT_NE(other, y) << "the case should tell the orders apart";
+        }
+    }
+}
+
 TEST_F(BackgroundBehaviourTest, StoredValuesThatAreNotNumbersGiveTheDefaults)
 {
     m_host.GetStore().SetString("1234/tt", "far");

@@ -11,6 +11,7 @@
 #include "game/model/InstanceEntity.h"
 #include "game/model/LevelEntity.h"
 #include "game/physics/LevelPhysicsWorld.h"
+#include "game/runtime/FadeTask.h"
 #include "game/runtime/LevelRuntime.h"
 #include "game/runtime/ProjectRuntime.h"
 #include "support/PlayHarness.h"
@@ -37,6 +38,18 @@ constexpr std::uint64_t BirdBehaviourId = 8;
 // One frame of game time, as the frame loop steps it.
 constexpr float Dt = 1.0f / 60.0f;
 constexpr float Gravity = -500.0f;
+
+// The updates a fade of `seconds` takes in frames of Dt: it shows its start
+// colour on the first, adds Dt after each, and shows its end colour on the
+// update that finds the time reached.
+int FadeUpdates(float seconds)
+{
+    int updates = 1;
+    for (float elapsed = 0.0f; !(elapsed >= seconds); elapsed += Dt) {
+        ++updates;
+    }
+    return updates;
+}
 
 // The bird stands on the floor: its box's bottom edge on the floor's line.
 constexpr float BirdX = 100.0f;
@@ -237,6 +250,40 @@ TEST_F(BirdPlayTest, TheStepCadenceKeepsWhatIsLeftOfTheIntervalAcrossASound)
     EXPECT_EQ(expected, (std::vector<int>{4, 7, 10})) << "a timer started afresh would sound every fourth update";
 }
 
+TEST_F(BirdPlayTest, AfterATimeInTheAirTheFirstStepComesAFullIntervalAfterTheLanding)
+{
+    Play(Bird(RestY, Moves()));
+    harness.RunFrames(SettleFrames);
+    // Thirty frames of walking: a step on the twentieth, and ten frames'
+    // worth of the next interval on the timer when the bird takes off.
+    harness.Press('rght');
+    harness.RunFrames(30);
+    ASSERT_EQ(harness.GetSoundFrames("step").size(), 1u);
+    harness.Press('up');
+    harness.RunFrames(1);
+    harness.Release('up');
+    ASSERT_EQ(harness.GetSoundFrames("bird_jump").size(), 1u);
+    while (harness.GetSoundFrames("bird_land").empty() && harness.GetFrame() < 400) {
+        harness.RunFrames(1);
+    }
+    ASSERT_EQ(harness.GetSoundFrames("bird_land").size(), 1u) << "the bird should have landed, still walking";
+    const int landed = harness.GetFrame();
+    ASSERT_EQ(harness.GetSoundFrames("step").size(), 1u) << "no step in the air";
+    harness.RunFrames(25);
+
+    // The landing step's contact is solved in that step, so the update of
+    // the next frame is the first on the ground; the timer starts there from
+    // 0, and twenty steps of 1/60 s reach 0.333333.
+    int updates = 0;
+    for (float timer = 0.0f; !(timer >= 0.333333f); timer += Dt) {
+        ++updates;
+    }
+    ASSERT_EQ(updates, 20);
+    const std::vector<int> steps = harness.GetSoundFrames("step");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[1], landed + updates);
+}
+
 TEST_F(BirdPlayTest, WalkingDownASlopeSoundsNoLanding)
 {
     WalkDownSlope(120);
@@ -435,6 +482,9 @@ TEST(BirdLevelKeysTest, OneGoesToTheStartLevelAndZRestarts)
         ASSERT_EQ(harness.GetLevel()->GetLevelEntity()->GetId().GetValue(), HillId);
         const std::size_t loads = harness.GetLevelLoadFrames().size();
 
+        // The fade's colour at the end of each frame from the one of the press on.
+        std::vector<App::FadeTask::Colour> fade;
+        harness.SetFrameObserver([&](int) { fade.push_back(harness.GetProject()->GetFadeTask()->GetColour()); });
         for (int key : c.keys) {
             harness.Press(key);
         }
@@ -444,6 +494,30 @@ TEST(BirdLevelKeysTest, OneGoesToTheStartLevelAndZRestarts)
         ASSERT_EQ(harness.GetLevelLoadFrames().size(), loads + 1);
         EXPECT_EQ(harness.GetLevelLoadFrames().back(), asked + Play::FramesToReload());
         EXPECT_EQ(harness.GetLevel()->GetLevelEntity()->GetId().GetValue(), c.levelAfter);
+
+        // Out over 0.35 s to opaque black, and in again over 0.35 s: each
+        // fade takes k updates, k - 1 interpolated colours and the end one.
+        const int k = FadeUpdates(0.35f);
+        ASSERT_EQ(k, 22);
+        harness.RunFrames(k + 5);
+        harness.SetFrameObserver({});
+        const auto firstFrom = [&fade](std::size_t from, float alpha) {
+            std::size_t i = from;
+            while (i < fade.size() && fade[i].a != alpha) {
+                ++i;
+            }
+            return static_cast<int>(i);
+        };
+        const int opaque = firstFrom(0, 1.0f);
+        EXPECT_EQ(opaque, k) << "frames from the press to opaque";
+        const int loaded = Play::FramesToReload();
+        EXPECT_EQ(fade[loaded + 2].a, 1.0f) << "the fade-in starts from opaque two frames after the load";
+        EXPECT_EQ(firstFrom(opaque, 0.0f), loaded + 1 + k) << "frames from the press to clear";
+        for (std::size_t i = 0; i < fade.size(); ++i) {
+            ASSERT_EQ(fade[i].r, 0.0f) << i;
+            ASSERT_EQ(fade[i].g, 0.0f) << i;
+            ASSERT_EQ(fade[i].b, 0.0f) << i;
+        }
     }
 }
 

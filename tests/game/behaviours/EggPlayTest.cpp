@@ -7,9 +7,11 @@
 #include "game/model/ClassEntity.h"
 #include "game/model/InstanceEntity.h"
 #include "game/model/LevelEntity.h"
+#include "game/physics/LevelPhysicsWorld.h"
 #include "game/runtime/LevelRuntime.h"
 #include "support/PlayHarness.h"
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -289,6 +291,11 @@ TEST_F(EggPlayTest, RollingSoundsAtOnceThenEveryQuarterSecondAboveFiftyPixelsASe
         }
     }
     EXPECT_EQ(harness.GetSoundFrames("egg_roll"), expected);
+    for (const TestSupport::PlayedSound& sound : harness.GetSounds()) {
+        if (sound.name == "egg_roll") {
+            EXPECT_EQ(sound.volume, 1.0f) << "frame " << sound.frame;
+        }
+    }
     ASSERT_GE(expected.size(), 3u);
     EXPECT_EQ(expected[1] - expected[0], 15) << "fifteen steps of 1/60 s reach 0.25";
 }
@@ -368,6 +375,50 @@ TEST_F(EggPlayTest, SteeredDownhillTheEggIsPressedOntoTheSlope)
     // leave this slope and fly some twenty pixels above it.
     EXPECT_LT(widestGap, 1.0f);
     EXPECT_GT(Body().GetPosition().x, x + 200.0f);
+}
+
+// On level ground the floor holds the egg against gravity and against the
+// pressure, 1500 pixels a second squared into the ground, that steering in
+// either direction adds. The impulse the solver leaves on the floor contact
+// after a step is what the floor gave in that step: the mass times the
+// downward acceleration times the step.
+TEST(EggPressureTest, SteeredEitherWayAlongLevelGroundTheEggIsPressedOntoIt)
+{
+    struct Case {
+        const char* name;
+        int key;
+        float pressedInto;
+    };
+    const Case cases[] = {
+        {"steered left", 'left', 500.0f + 1500.0f},
+        {"steered right", 'rght', 500.0f + 1500.0f},
+        {"not steered: gravity alone", 0, 500.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayHarness play;
+        PlayNest(play, Egg(EggX, FloorY + Radius, EggParameters()));
+        play.RunFrames(30);
+        if (c.key != 0) {
+            play.Press(c.key);
+        }
+        const b2Body& body = *play.GetInstance(EggId)->GetPhysicsComponent()->GetBody();
+        const float pixelsPerMetre = play.GetLevel()->GetPhysicsWorld()->GetPixelsPerMetre();
+        for (int frame = 1; frame <= 20; ++frame) {
+            play.RunFrames(1);
+            // The floor may hold the egg through more than one contact.
+            float impulse = 0.0f;
+            for (const b2ContactEdge* edge = body.GetContactList(); edge != nullptr; edge = edge->next) {
+                const b2Manifold& manifold = *edge->contact->GetManifold();
+                for (int i = 0; i < manifold.pointCount; ++i) {
+                    impulse += manifold.points[i].normalImpulse;
+                }
+            }
+            EXPECT_NEAR(impulse * pixelsPerMetre / (body.GetMass() * Dt), c.pressedInto, 0.01f * c.pressedInto)
+                << "frame " << frame;
+        }
+        EXPECT_NEAR(play.GetInstance(EggId)->GetPosition().y, FloorY + Radius, 0.5f) << "on the floor throughout";
+    }
 }
 
 TEST_F(EggPlayTest, ZRestartsTheLevel)

@@ -197,11 +197,12 @@ protected:
 };
 
 // Where the rules put the replacement: on the transformer's centre, raised
-// by the turned sum of the two half sizes.
-b2Vec2 PlacedAbove(float transformerAngleRadians)
+// by the turned sum of the two half sizes, each as its instance is scaled.
+b2Vec2 PlacedAbove(float transformerAngleRadians, b2Vec2 transformerScale = b2Vec2(1.0f, 1.0f),
+                   b2Vec2 targetScale = b2Vec2(1.0f, 1.0f))
 {
-    const float reachX = kTransformerHalf + kTargetHalfWidth;
-    const float reachY = kTransformerHalf + kTargetHalfHeight;
+    const float reachX = kTransformerHalf * transformerScale.x + kTargetHalfWidth * targetScale.x;
+    const float reachY = kTransformerHalf * transformerScale.y + kTargetHalfHeight * targetScale.y;
     const float s = std::sin(transformerAngleRadians);
     const float c = std::cos(transformerAngleRadians);
     return b2Vec2(kTransformerX, kTransformerY + s * reachX + c * reachY);
@@ -216,6 +217,18 @@ int AlphaAfter(int frames)
         timer += kFrame;
     }
     return static_cast<int>(std::min(timer, 1.0f) * 255.0f);
+}
+
+// The updates a fade of `seconds` takes: it shows its start colour on the
+// first, adds a frame's time after each, and shows its end colour on the
+// update that finds the time reached.
+int FadeUpdates(float seconds)
+{
+    int updates = 1;
+    for (float elapsed = 0.0f; !(elapsed >= seconds); elapsed += kFrame) {
+        ++updates;
+    }
+    return updates;
 }
 
 // The updates after a transformation until the timer passes one second.
@@ -237,11 +250,18 @@ int UpdatesToPassASecond()
 // changes no level.
 TEST_F(TransformPlayerTest, TheBirdLandingOnTheTransformerBecomesTheEgg)
 {
-    Play({Transformer(kTransformerId, kTransformerX, FullTransformer(false)),
-          PlayerAbove(40.0f, {{kPlayerId + 100, {}, "BirdBehaviour", ""}}),
+    // Depths that tell apart the effect's own, the bird's and the transformer's.
+    constexpr int birdDepth = 7;
+    InstanceRecord transformerRecord = Transformer(kTransformerId, kTransformerX, FullTransformer(false));
+    transformerRecord.object.depth = 40;
+    InstanceRecord birdRecord = PlayerAbove(40.0f, {{kPlayerId + 100, {}, "BirdBehaviour", ""}});
+    birdRecord.object.depth = birdDepth;
+    InstanceRecord effectRecord = Effect();
+    effectRecord.object.depth = 3;
+    Play({transformerRecord, birdRecord,
           Target({{"physics", "Circle"}, {"physicsType", "Dynamic"}},
                  {{kTargetId + 100, {{"fatalFallHeight", "1000"}}, "EggBehaviour", ""}}),
-          Effect(), Magic()});
+          effectRecord, Magic()});
     App::TransformPlayerBehaviour* transformer = TransformerOf(kTransformerId);
     ASSERT_EQ(transformer->GetMagic(), Instance(kMagicId));
     EXPECT_EQ(transformer->GetEffect(), Instance(kEffectId));
@@ -278,7 +298,7 @@ TEST_F(TransformPlayerTest, TheBirdLandingOnTheTransformerBecomesTheEgg)
     const App::InstanceEntity* effect = Instance(kEffectId);
     EXPECT_FLOAT_EQ(effect->GetPosition().x, expected.x);
     EXPECT_FLOAT_EQ(effect->GetPosition().y, expected.y);
-    EXPECT_EQ(effect->GetDepth(), bird->GetDepth() + 99);
+    EXPECT_EQ(effect->GetDepth(), birdDepth + 99) << "drawn in front of the bird that was transformed";
     EXPECT_EQ(LiveParticles(), kBurst);
 
     const int dropped = UpdatesToPassASecond();
@@ -342,8 +362,19 @@ TEST_F(TransformPlayerTest, TheEggReachingTheEndingTransformerWinsTheLevel)
     int fadeStarted = 0;
     int updates = 0;
     bool oldLevelKept = true;
+    int opaqueFrom = 0;
+    int clearAgainFrom = 0;
+    bool black = true;
     harness.SetFrameObserver([&](int frame) {
         ++updates;
+        const App::FadeTask::Colour& colour = project->GetFadeTask()->GetColour();
+        black = black && colour.r == 0.0f && colour.g == 0.0f && colour.b == 0.0f;
+        if (opaqueFrom == 0 && colour.a == 1.0f) {
+            opaqueFrom = frame;
+        }
+        if (opaqueFrom != 0 && clearAgainFrom == 0 && colour.a == 0.0f) {
+            clearAgainFrom = frame;
+        }
         const App::LevelRuntime* level = harness.GetLevel();
         if (level != nullptr && level->GetLevelEntity()->GetId().GetValue() == kLevelId) {
             oldLevelKept = oldLevelKept && character->GetDisabled() && character->IsVisible();
@@ -362,11 +393,21 @@ TEST_F(TransformPlayerTest, TheEggReachingTheEndingTransformerWinsTheLevel)
     EXPECT_GT(harness.GetLevelLoadFrames()[1], asked);
     ASSERT_NE(harness.GetLevel(), nullptr);
     EXPECT_EQ(harness.GetLevel()->GetLevelEntity()->GetId().GetValue(), kNextLevelId);
+
+    // Through opaque black, 0.35 s out and 0.35 s in: each fade takes k
+    // updates, k - 1 interpolated colours and the end one.
+    const int k = FadeUpdates(0.35f);
+    ASSERT_EQ(k, 22);
+    EXPECT_TRUE(black);
+    EXPECT_EQ(opaqueFrom, asked + k);
+    EXPECT_EQ(clearAgainFrom, harness.GetLevelLoadFrames()[1] + 1 + k);
 }
 
 struct PlacementCase {
     const char* name;
     float degrees;
+    b2Vec2 transformerScale{1.0f, 1.0f};
+    b2Vec2 targetScale{1.0f, 1.0f};
 };
 
 void PrintTo(const PlacementCase& c, std::ostream* os)
@@ -377,7 +418,8 @@ void PrintTo(const PlacementCase& c, std::ostream* os)
 class TransformPlacementTest : public TransformPlayerTest, public testing::WithParamInterface<PlacementCase> {};
 
 // The replacement goes above the transformer's centre as the transformer
-// is turned, and stands upright and still, however it moved before.
+// is turned and both are scaled, and stands upright and still, however it
+// moved before. The bodies keep their unscaled shapes.
 TEST_P(TransformPlacementTest, TheReplacementGoesAboveTheTurnedTransformer)
 {
     InstanceRecord transformer =
@@ -386,13 +428,16 @@ TEST_P(TransformPlacementTest, TheReplacementGoesAboveTheTurnedTransformer)
     moving.object.disabled = 0;
     moving.object.visible = 1;
     Play({transformer, PlayerAbove(60.0f), moving, Effect(), Magic()});
+    Instance(kTransformerId)->SetScale(GetParam().transformerScale.x, GetParam().transformerScale.y);
+    Instance(kTargetId)->SetScale(GetParam().targetScale.x, GetParam().targetScale.y);
     App::PhysicsComponent* targetBody = Instance(kTargetId)->GetPhysicsComponent();
     targetBody->SetLinearVelocity(b2Vec2(50.0f, 0.0f));
     targetBody->SetAngularVelocity(3.0f);
     ASSERT_GT(RunUntilSound("egg", 90), 0);
     EXPECT_FLOAT_EQ(targetBody->GetLinearVelocity().Length(), 0.0f);
     EXPECT_FLOAT_EQ(targetBody->GetBody()->GetAngularVelocity(), 0.0f);
-    const b2Vec2 expected = PlacedAbove(Instance(kTransformerId)->GetRotation());
+    const b2Vec2 expected =
+        PlacedAbove(Instance(kTransformerId)->GetRotation(), GetParam().transformerScale, GetParam().targetScale);
     EXPECT_NEAR(Instance(kTransformerId)->GetRotation(), GetParam().degrees * b2_pi / 180.0f, 1e-6f);
     const App::InstanceEntity* target = Instance(kTargetId);
     EXPECT_FLOAT_EQ(target->GetPosition().x, expected.x);
@@ -403,7 +448,11 @@ TEST_P(TransformPlacementTest, TheReplacementGoesAboveTheTurnedTransformer)
 INSTANTIATE_TEST_SUITE_P(
     Angles, TransformPlacementTest,
     testing::Values(PlacementCase{"Upright", 0.0f}, PlacementCase{"QuarterTurn", 90.0f},
-                    PlacementCase{"Tilted", 30.0f}),
+                    PlacementCase{"Tilted", 30.0f},
+                    // Half sizes of 48 x 24 and 24 x 10: 72 across and 34 up,
+                    // where the unscaled sizes would give 44 and 52.
+                    PlacementCase{"ScaledAndTilted", 30.0f, {1.5f, 0.75f}, {2.0f, 0.5f}},
+                    PlacementCase{"ScaledQuarterTurn", 90.0f, {1.5f, 0.75f}, {2.0f, 0.5f}}),
     [](const testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
 // A player of two fixtures begins two contacts with the transformer in one
