@@ -522,9 +522,10 @@ TEST_F(SpriteDrawTest, AFramesTranslucentTexelsShowWhatLiesBehind)
         GLenum source;
         GLenum destination;
     } cases[] = {
-        {"after a draw that left the usual blend function", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
         {"after a draw that left additive blending", GL_ONE, GL_ONE},
         {"after a draw that left the source alone", GL_ONE, GL_ZERO},
+        // Last, so that no other blend function outlives the test.
+        {"after a draw that left the usual blend function", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
     };
     AddSprite({20, 20}, {4, 4}, BlueOnly, 0);
     AddSprite({20, 20}, {4, 4}, Glass, 1);

@@ -457,7 +457,8 @@ TEST_F(TextComponentTest, AControlCharacterInABlockIsRefused)
 
 TEST_F(TextComponentTest, AResizeRasterisesAgainAtTheCamerasNewScale)
 {
-    // The text is told of resizes before the camera, which it asks itself.
+    // The application tells the text and the camera in an order of its own;
+    // the text asks the camera itself.
     TextComponent* text = AddText({100, 50}, {40, 10}, {{"text", "Resize"}, {"anchorX", "0.5"}});
     AddCamera(640.0f);
     m_level.FinishLoading();

@@ -162,14 +162,15 @@ TEST_F(LevelChangeTest, TheOldLevelRunsUnderTheFadeAndTheNewOneIsReadUnderTheOpa
 
 // A fade-out of 0.125 s shows 8 colours (7.5 frames, rounded up) and a
 // fade-in of 0.22 s 14 (13.2 frames); the colour is the change's own all
-// through, and fully opaque from the end of the fade-out to the fade-in.
+// through, and fully opaque from the end of the fade-out to the fade-in
+// whatever alpha the change gave.
 TEST_F(LevelChangeTest, TheChangeFadesOutAndInOverItsOwnTimesInItsOwnColour)
 {
     folder.WriteLevel("A.plevel", ProjectTest::LoggedLevel(ProjectTest::LevelNamed(LevelA, "A"), "A", ChangeFrame,
                                                            LevelB,
                                                            {{"fadeOut", "0.125"},
                                                             {"fadeIn", "0.22"},
-                                                            {"changeColour", "rgba(51, 102, 204, 255)"}}));
+                                                            {"changeColour", "rgba(51, 102, 204, 128)"}}));
     const float outStep = 1.0f / (60.0f * 0.125f);
     const float inStep = 1.0f / (60.0f * 0.22f);
     const std::vector<Span> spans = {
