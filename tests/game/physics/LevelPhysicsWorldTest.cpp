@@ -77,11 +77,11 @@ TEST(LevelPhysicsWorldTest, RunsOneSubStepPerStepOfTheFrameEachWithOneFixedStep)
     }
 }
 
-// A floor and a tilted stack of boxes that start deep inside each
-// other, so that every step needs both the velocity and the position solver;
-// without friction, on which the level's friction rule and the library's
-// agree. Made in the same order in any world, so that the library meets the
-// bodies and their contacts in the same order; the boxes are returned.
+// A floor and a tilted stack of boxes that start deep inside each other, so
+// that the outcome depends on how long both the velocity and the position
+// solver run; without friction, on which the level's friction rule and the
+// library's agree. Made in the same order in any world, so that the library
+// meets the bodies and their contacts in the same order; returns the boxes.
 std::vector<b2Body*> BuildStack(b2World& world)
 {
     const auto add = [&world](b2BodyType type, const b2Vec2& position, float angle, const b2PolygonShape& shape) {
@@ -137,7 +137,7 @@ bool SamePoses(const Poses& a, const Poses& b)
 
 // Each sub-step is one library step of 10 velocity and 10 position
 // iterations: the level's world moves the stack exactly as a bare world
-// stepped so does, and unlike one stepped with other counts.
+// stepped with those counts does, and unlike one stepped with any others.
 TEST(LevelPhysicsWorldTest, EachSubStepSolvesWithTenVelocityAndTenPositionIterations)
 {
     constexpr int Frames = 40;

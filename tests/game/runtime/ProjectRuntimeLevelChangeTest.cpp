@@ -104,8 +104,8 @@ protected:
                 level ? level->GetLevelEntity()->GetParameters().GetString("prettyName", "") : "-", log};
     }
 
-    // Starts the game and runs the spans' frames one after the other; every
-    // frame in which the fade shows anything shows it in `colour`.
+    // Starts the game and runs the spans' frames one after the other; in
+    // every state but idle the fade holds the red, green and blue of `colour`.
     void ExpectSpans(const std::vector<Span>& spans, const Colour& colour)
     {
         StartGame();
