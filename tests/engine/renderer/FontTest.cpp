@@ -156,6 +156,30 @@ TEST_F(FontTest, CharactersOutsideTheSetAreLookedUpAsTheQuestionMark)
     }
 }
 
+// Whatever it was asked for, a font can lay out a space and show the
+// question mark that stands in for every character it lacks.
+TEST_F(FontTest, EveryCharacterSetHoldsTheSpaceAndTheQuestionMark)
+{
+    const int size = 12;
+    const FontReference::Rendered space = FontReference::Render(' ', size);
+    const FontReference::Rendered question = FontReference::Render('?', size);
+    for (const std::string characters : {"a", "a b", "?", "ab?", "  "}) {
+        SCOPED_TRACE("\"" + characters + "\"");
+        const auto font = std::make_shared<Font>(VeraBdPath, size, characters);
+        const Glyph& blank = font->GetGlyph(' ');
+        EXPECT_NE(&blank, &font->GetGlyph('?')) << "the space is not a glyph of its own";
+        EXPECT_EQ(blank.advance, space.advance);
+        EXPECT_EQ(blank.u0, 0);
+        EXPECT_EQ(blank.u1, 0);
+        const Glyph& mark = font->GetGlyph('?');
+        EXPECT_EQ(mark.advance, question.advance);
+        EXPECT_EQ(mark.right - mark.left, question.width);
+        EXPECT_GT(mark.u1, mark.u0);
+        EXPECT_EQ(&font->GetGlyph('~'), &mark);
+        EXPECT_EQ(font->GetKerning(' ', '?'), FontReference::Kerning(' ', '?', size));
+    }
+}
+
 TEST_F(FontTest, KerningOfEachPairIsFreeTypes)
 {
     const int size = 20;

@@ -125,6 +125,9 @@ TEST_F(TextLineTest, ColourCodesSetTheColourOfWhatFollows)
         {"lower-case digits", "|ff8001|A", {{255, 128, 1, 128}}},
         {"a non-digit counts as 0", "|zF0g1F|A", {{15, 0, 31, 128}}},
         {"the last code wins", "|FF0000||0000FF|A", {{0, 0, 255, 128}}},
+        // Read as a colour code, "|00FF0|" would make A (0, 15, 240).
+        {"two bars are a reset even where a colour code could begin", "||00FF0|A",
+         std::vector<Colour>(7, Colour{10, 20, 30, 255})},
         {"a bar that starts no code is drawn in the current colour", "|FF0000|A|B", {{255, 0, 0, 128},
                                                                                     {255, 0, 0, 128},
                                                                                     {255, 0, 0, 128}}},

@@ -256,6 +256,16 @@ TEST_F(ParticleTest, AlphaFadesInThenOut)
         {"defaults: gone at the end", {{"fadeinEnd", "0.5"}, {"fadeoutStart", "0.5"}}, 1.0f, 0.0f},
         {"no fades", {}, 0.0f, 1.0f},
         {"overlapping fades use the fade-in", {{"fadeinEnd", "0.8"}, {"fadeoutStart", "0.2"}}, 0.4f, 0.5f},
+        // From 0.75 to the end of life: half way at 0.875, a quarter left at 0.9375.
+        {"a late fade-out: untouched before it", {{"fadeoutStart", "0.75"}}, 0.625f, 1.0f},
+        {"a late fade-out: half faded half way to the end", {{"fadeoutStart", "0.75"}}, 0.875f, 0.5f},
+        {"a late fade-out: a quarter left", {{"fadeoutStart", "0.75"}}, 0.9375f, 0.25f},
+        {"an early fade-out: three quarters left a quarter of the way", {{"fadeoutStart", "0.2"}}, 0.4f, 0.75f},
+        // The life counts from the start time: at age 0.75 a quarter of it has passed.
+        {"a late start: half faded in a quarter into its life",
+         {{"startTime", "0.5"}, {"fadeinEnd", "0.5"}}, 0.75f, 0.5f},
+        {"a late start: half faded out three quarters into its life",
+         {{"startTime", "0.5"}, {"fadeoutStart", "0.5"}}, 1.25f, 0.5f},
         {"the alpha parameter scales the fade", {{"alpha", "0.5"}, {"fadeinEnd", "0.5"}}, 0.25f, 0.25f},
     };
     for (const auto& c : cases) {
@@ -298,6 +308,8 @@ TEST_F(ParticleTest, TextureCoordinatesFollowTheAnimationOverTheLife)
          0.0f},
         {"starting half a cycle on",
          {{"animation", "40"}, {"animationStartMin", "0.5"}, {"animationStartMax", "0.5"}}, 0.25f, true, 0.5f},
+        {"a late start: the first frame a quarter into its life", {{"animation", "40"}, {"startTime", "0.5"}}, 0.75f,
+         true, 0.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

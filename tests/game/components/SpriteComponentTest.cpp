@@ -325,19 +325,35 @@ DataWriter::TextureRecord RedGreenLinear()
     return DataWriter::MakeRawTexture(2, 2, GL_RGBA, GL_UNSIGNED_BYTE, {pixels}, GL_LINEAR, GL_LINEAR);
 }
 
+// Two texels wide, both red: the left one fully transparent, the right one
+// at alpha 128.
+DataWriter::TextureRecord RedGlass()
+{
+    const Rgba clear{255, 0, 0, 0};
+    const Rgba half{255, 0, 0, 128};
+    std::vector<unsigned char> pixels;
+    for (int row = 0; row < 2; ++row) {
+        pixels.insert(pixels.end(), clear.begin(), clear.end());
+        pixels.insert(pixels.end(), half.begin(), half.end());
+    }
+    return DataWriter::MakeRawTexture(2, 2, GL_RGBA, GL_UNSIGNED_BYTE, {pixels}, GL_NEAREST, GL_NEAREST);
+}
+
 // Animation ids of the test set.
 constexpr std::uint64_t RedThenGreen = 77;
 constexpr std::uint64_t RedGreen = 78;
 constexpr std::uint64_t BlueOnly = 79;
+constexpr std::uint64_t Glass = 80;
 
 DataWriter::AnimationSetFile TestSet()
 {
     DataWriter::AnimationSetFile set;
-    set.textures = {Solid(Red), Solid(Green), RedGreenLinear(), Solid(Blue)};
+    set.textures = {Solid(Red), Solid(Green), RedGreenLinear(), Solid(Blue), RedGlass()};
     const std::array<float, 8> whole = DataWriter::RectangleTexCoords(0, 0, 1, 1);
     set.animations.push_back({RedThenGreen, {}, "flash", 2, {{1, 0, whole}, {1, 1, whole}}});
     set.animations.push_back({RedGreen, {}, "stripes", 0, {{1, 2, whole}}});
     set.animations.push_back({BlueOnly, {}, "blue", 0, {{1, 3, whole}}});
+    set.animations.push_back({Glass, {}, "glass", 0, {{1, 4, whole}}});
     return set;
 }
 
@@ -493,6 +509,37 @@ TEST_F(SpriteDrawTest, WithoutAnimationAWhiteQuadAtTheLayersAlpha)
     Draw();
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_PIXEL(30, 10, Black);
+}
+
+// An animated sprite blends its frame over what lies behind it with source
+// alpha over one minus source alpha, on an opaque layer too and whatever
+// blend function an earlier draw left: a clear texel shows the blue sprite
+// behind, a texel at alpha 128 mixes red and blue half and half.
+TEST_F(SpriteDrawTest, AFramesTranslucentTexelsShowWhatLiesBehind)
+{
+    const struct {
+        const char* name;
+        GLenum source;
+        GLenum destination;
+    } cases[] = {
+        {"after a draw that left additive blending", GL_ONE, GL_ONE},
+        {"after a draw that left the source alone", GL_ONE, GL_ZERO},
+        // Last, so that no other blend function outlives the test.
+        {"after a draw that left the usual blend function", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
+    };
+    AddSprite({20, 20}, {4, 4}, BlueOnly, 0);
+    AddSprite({20, 20}, {4, 4}, Glass, 1);
+    Load();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        glBlendFunc(c.source, c.destination);
+        Draw();
+        // The left half (16..19) shows the clear texel, the right half the
+        // translucent one: 255 x 128/255 red over 255 x 127/255 blue.
+        EXPECT_PIXEL(17, 20, Blue);
+        EXPECT_PIXEL_NEAR(21, 20, (Rgba{128, 0, 127, 255}), 2);
+        EXPECT_PIXEL(15, 20, Black);
+    }
 }
 
 TEST_F(SpriteDrawTest, ADisabledSpriteKeepsDrawingItsCurrentFrame)

@@ -457,7 +457,8 @@ TEST_F(TextComponentTest, AControlCharacterInABlockIsRefused)
 
 TEST_F(TextComponentTest, AResizeRasterisesAgainAtTheCamerasNewScale)
 {
-    // The text is told of resizes before the camera, which it asks itself.
+    // The application tells the text and the camera in an order of its own;
+    // the text asks the camera itself.
     TextComponent* text = AddText({100, 50}, {40, 10}, {{"text", "Resize"}, {"anchorX", "0.5"}});
     AddCamera(640.0f);
     m_level.FinishLoading();
@@ -478,6 +479,34 @@ TEST_F(TextComponentTest, AResizeRasterisesAgainAtTheCamerasNewScale)
     // A minimised window: the camera keeps its zoom, and so does the text.
     m_application.Resize(0.0f, 0.0f);
     EXPECT_EQ(text->GetPixelSize(), 27);
+}
+
+// The application tells its listeners in an order of its own. Here the
+// camera hears of the resize only after the text: the text passes it to the
+// camera first and rasterises at the camera's new scale all the same.
+TEST_F(TextComponentTest, AResizeReachesTheCameraThroughTheTextWhenTheCameraWouldHearLater)
+{
+    TextComponent* text = AddText({100, 50}, {40, 10}, {{"text", "Resize"}});
+    AddCamera(640.0f);
+    m_level.FinishLoading();
+    App::CameraComponent* camera = m_level.GetCamera();
+    ASSERT_EQ(camera->GetScale(), 2.0f);
+    ASSERT_EQ(text->GetPixelSize(), 18);
+    // The camera's listener base is private; a C-style cast reaches it.
+    auto* cameraListener = (TorvEngine::ApplicationStateChangeListener*)camera;
+    m_application.RemoveStateChangeListener(cameraListener);
+
+    m_application.Resize(800.0f, 960.0f);
+    EXPECT_EQ(camera->GetScale(), 3.0f);
+    EXPECT_EQ(text->GetPixelSize(), 27);
+    EXPECT_EQ(text->GetFont(), TorvEngine::Font::Get(FacePath("VeraBd"), 27, TorvEngine::FontCharacters));
+    // Laid out in level units at the new scale: font pixels over 3.
+    EXPECT_FLOAT_EQ(text->GetLine()->GetSize().y,
+                    (text->GetFont()->GetAscender() - text->GetFont()->GetDescender()) / 3.0f);
+
+    camera->OnResized({800.0f, 960.0f});
+    EXPECT_EQ(text->GetPixelSize(), 27);
+    m_application.AddStateChangeListener(cameraListener);
 }
 
 TEST_F(TextComponentTest, WithoutCameraAResizeKeepsTheFontSize)

@@ -77,6 +77,94 @@ TEST(LevelPhysicsWorldTest, RunsOneSubStepPerStepOfTheFrameEachWithOneFixedStep)
     }
 }
 
+// A floor and a tilted stack of boxes that start deep inside each other, so
+// that the outcome depends on how long both the velocity and the position
+// solver run; without friction, on which the level's friction rule and the
+// library's agree. Made in the same order in any world, so that the library
+// meets the bodies and their contacts in the same order; returns the boxes.
+std::vector<b2Body*> BuildStack(b2World& world)
+{
+    const auto add = [&world](b2BodyType type, const b2Vec2& position, float angle, const b2PolygonShape& shape) {
+        b2BodyDef bodyDef;
+        bodyDef.type = type;
+        bodyDef.position = position;
+        bodyDef.angle = angle;
+        b2Body* body = world.CreateBody(&bodyDef);
+        b2FixtureDef fixtureDef;
+        fixtureDef.shape = &shape;
+        fixtureDef.density = 1.0f;
+        fixtureDef.friction = 0.0f;
+        body->CreateFixture(&fixtureDef);
+        return body;
+    };
+    add(b2_staticBody, b2Vec2(0.0f, -1.0f), 0.0f, Box(10.0f, 1.0f));
+    std::vector<b2Body*> boxes;
+    for (int i = 0; i < 4; ++i) {
+        const float f = static_cast<float>(i);
+        boxes.push_back(add(b2_dynamicBody, b2Vec2(0.03f * f, 0.2f + 0.3f * f), 0.05f * f, Box(0.25f, 0.25f)));
+    }
+    return boxes;
+}
+
+// The poses of the boxes after each step, frame after frame.
+using Poses = std::vector<b2Transform>;
+
+void NotePoses(const std::vector<b2Body*>& boxes, Poses& poses)
+{
+    for (const b2Body* box : boxes) {
+        poses.push_back(box->GetTransform());
+    }
+}
+
+Poses BareStack(int frames, int velocityIterations, int positionIterations)
+{
+    b2World world(b2Vec2(0.0f, kGravity));
+    const std::vector<b2Body*> boxes = BuildStack(world);
+    Poses poses;
+    for (int frame = 0; frame < frames; ++frame) {
+        world.Step(kFixedStep, velocityIterations, positionIterations);
+        NotePoses(boxes, poses);
+    }
+    return poses;
+}
+
+bool SamePoses(const Poses& a, const Poses& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const b2Transform& x, const b2Transform& y) {
+        return x.p == y.p && x.q.s == y.q.s && x.q.c == y.q.c;
+    });
+}
+
+// Each sub-step is one library step of 10 velocity and 10 position
+// iterations: the level's world moves the stack exactly as a bare world
+// stepped with those counts does, and unlike one stepped with any others.
+TEST(LevelPhysicsWorldTest, EachSubStepSolvesWithTenVelocityAndTenPositionIterations)
+{
+    constexpr int Frames = 40;
+    PhysicsScene scene;
+    const std::vector<b2Body*> boxes = BuildStack(*scene.GetWorld());
+    for (b2Body* body = scene.GetWorld()->GetBodyList(); body != nullptr; body = body->GetNext()) {
+        scene.GetPhysics().SetBodyInstance(body, scene.AddInstance());
+    }
+    Poses level;
+    for (int frame = 0; frame < Frames; ++frame) {
+        scene.RunFrames(1);
+        NotePoses(boxes, level);
+    }
+
+    const struct {
+        int velocity;
+        int position;
+        bool same;
+    } cases[] = {
+        {10, 10, true}, {8, 10, false}, {11, 10, false}, {10, 3, false}, {10, 9, false}, {10, 11, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.velocity << " velocity and " << c.position << " position iterations");
+        EXPECT_EQ(SamePoses(level, BareStack(Frames, c.velocity, c.position)), c.same);
+    }
+}
+
 TEST(LevelPhysicsWorldTest, RunsOnTheLevelsUpdateListAfterEverythingElse)
 {
     PhysicsScene scene;

@@ -383,6 +383,46 @@ TEST_F(LevelRuntimeTest, ASpawnFromInsideAnActivationActivatesItsComponentsAtOnc
     EXPECT_EQ(log, (std::vector<std::string>{"activate spawner", "activate spawned bird"}));
 }
 
+// A behaviour's activation, queued while it is made, runs as soon as the
+// level owns the behaviour wherever it sorts before what is running: before
+// the new instance is reset, which is queued only after its behaviours.
+TEST_F(LevelRuntimeTest, ASpawnedBehaviourActivatesAsSoonAsTheLevelOwnsIt)
+{
+    // Activates at -2500: inside an activation at 0 that still sorts first.
+    DataWriter::SharedObjectRecord earlyClass;
+    earlyClass.id = HayClassId + 2;
+    earlyClass.componentKind = 1;
+    earlyClass.behaviours = {Behaviour(0, "early spawned", -2500)};
+    earlyClass.rectangle = {{0.0f, 0.0f}, {4.0f, 4.0f}};
+    App::ClassEntity* early = host.AddClass(earlyClass);
+    std::vector<std::pair<std::string, b2Vec2>> positions;
+    host.AddBehaviourFactory("Recording", TestSupport::MakeRecordingFactory(log, [&](RecordingBehaviour& b) {
+        positions.push_back({b.GetName(), b.GetInstance()->GetPosition()});
+    }));
+    host.AddBehaviourFactory("Spawner", TestSupport::MakeRecordingFactory(log, [&](RecordingBehaviour& b) {
+        b.GetLevelRuntime()->CreateInstance(early, b.GetInstance()->GetLayer());
+        log.push_back("spawned");
+    }));
+    DataWriter::LevelFile file;
+    file.layers.push_back({});
+    file.layers[0].id = MainLayerId;
+    DataWriter::InstanceRecord spawner = Placed(20, 0, 0, {0.0f, 0.0f});
+    spawner.object.behaviours = {Behaviour(30, "spawner", 0, "Spawner")};
+    file.instances = {spawner};
+    const auto level = LoadFile(file);
+    // After loading, from outside any deferred call.
+    InstanceEntity* spawnedBird = level->CreateInstance(bird, level->GetDefaultLayer());
+    log.push_back("spawned");
+
+    EXPECT_EQ(log, (std::vector<std::string>{"activate spawner", "activate early spawned", "spawned",
+                                             "activate spawned bird", "spawned"}));
+    // Both at the origin when they activated: their instances were not reset
+    // yet. Each class rectangle centres its instances on (2, 2).
+    using Seen = std::vector<std::pair<std::string, b2Vec2>>;
+    EXPECT_EQ(positions, (Seen{{"early spawned", {0.0f, 0.0f}}, {"spawned bird", {0.0f, 0.0f}}}));
+    EXPECT_EQ(spawnedBird->GetPosition(), b2Vec2(2.0f, 2.0f));
+}
+
 TEST_F(LevelRuntimeTest, ABehaviourWithoutFactoryIsReportedAndTheLevelLoadsWithoutIt)
 {
     host.AddBehaviourFactory("Refusing", TestSupport::MakeNullFactory());

@@ -42,10 +42,13 @@ constexpr int ChangeFrame = 3;
 // Frames of a 0.35 s fade at 1/60 s a frame.
 constexpr float FadeFrames = 21.0f;
 
+using Colour = App::FadeTask::Colour;
+
 struct Frame {
     FadeState state;
     // What the fade shows: nothing while idle.
     float alpha;
+    Colour colour;
     // The prettyName of the current level, "-" for none.
     std::string current;
     Log events;
@@ -97,8 +100,32 @@ protected:
         const App::FadeTask& fade = *project->GetFadeTask();
         const FadeState state = fade.GetFadeState();
         const auto& level = project->GetCurrentLevel();
-        return {state, state == FadeState::Idle ? 0.0f : fade.GetColour().a,
+        return {state, state == FadeState::Idle ? 0.0f : fade.GetColour().a, fade.GetColour(),
                 level ? level->GetLevelEntity()->GetParameters().GetString("prettyName", "") : "-", log};
+    }
+
+    // Starts the game and runs the spans' frames one after the other; in
+    // every state but idle the fade holds the red, green and blue of `colour`.
+    void ExpectSpans(const std::vector<Span>& spans, const Colour& colour)
+    {
+        StartGame();
+        EXPECT_EQ(log, (Log{"A activate"}));
+        for (const Span& span : spans) {
+            for (int offset = span.first; offset <= span.last; ++offset) {
+                SCOPED_TRACE("frame F" + (offset < 0 ? std::to_string(offset) : "+" + std::to_string(offset)));
+                const Frame frame = RunFrame();
+                EXPECT_EQ(frame.state, span.state);
+                EXPECT_NEAR(frame.alpha, span.alpha + span.alphaStep * static_cast<float>(offset - span.first),
+                            1e-5f);
+                if (frame.state != FadeState::Idle) {
+                    EXPECT_NEAR(frame.colour.r, colour.r, 1e-6f);
+                    EXPECT_NEAR(frame.colour.g, colour.g, 1e-6f);
+                    EXPECT_NEAR(frame.colour.b, colour.b, 1e-6f);
+                }
+                EXPECT_EQ(frame.current, span.current);
+                EXPECT_EQ(frame.events, span.events);
+            }
+        }
     }
 
     ProjectTest::MediaFolder folder;
@@ -130,18 +157,37 @@ TEST_F(LevelChangeTest, TheOldLevelRunsUnderTheFadeAndTheNewOneIsReadUnderTheOpa
         {50, 50, FadeState::Done, 0.0f, 0.0f, "B", UpdatesB},
         {51, 55, FadeState::Idle, 0.0f, 0.0f, "B", UpdatesB},
     };
-    StartGame();
-    EXPECT_EQ(log, (Log{"A activate"}));
-    for (const Span& span : spans) {
-        for (int offset = span.first; offset <= span.last; ++offset) {
-            SCOPED_TRACE("frame F" + (offset < 0 ? std::to_string(offset) : "+" + std::to_string(offset)));
-            const Frame frame = RunFrame();
-            EXPECT_EQ(frame.state, span.state);
-            EXPECT_NEAR(frame.alpha, span.alpha + span.alphaStep * static_cast<float>(offset - span.first), 1e-5f);
-            EXPECT_EQ(frame.current, span.current);
-            EXPECT_EQ(frame.events, span.events);
-        }
-    }
+    ExpectSpans(spans, {0.0f, 0.0f, 0.0f, 1.0f});
+}
+
+// A fade-out of 0.125 s shows 8 colours (7.5 frames, rounded up) and a
+// fade-in of 0.22 s 14 (13.2 frames); the colour is the change's own all
+// through, and fully opaque from the end of the fade-out to the fade-in
+// whatever alpha the change gave.
+TEST_F(LevelChangeTest, TheChangeFadesOutAndInOverItsOwnTimesInItsOwnColour)
+{
+    folder.WriteLevel("A.plevel", ProjectTest::LoggedLevel(ProjectTest::LevelNamed(LevelA, "A"), "A", ChangeFrame,
+                                                           LevelB,
+                                                           {{"fadeOut", "0.125"},
+                                                            {"fadeIn", "0.22"},
+                                                            {"changeColour", "rgba(51, 102, 204, 128)"}}));
+    const float outStep = 1.0f / (60.0f * 0.125f);
+    const float inStep = 1.0f / (60.0f * 0.22f);
+    const std::vector<Span> spans = {
+        {1 - ChangeFrame, 0, FadeState::Idle, 0.0f, 0.0f, "A", UpdatesA},
+        {1, 8, FadeState::Fade, 0.0f, outStep, "A", UpdatesA},
+        {9, 9, FadeState::Fade, 1.0f, 0.0f, "A", UpdatesA},
+        {10, 10, FadeState::Hold, 1.0f, 0.0f, "A", UpdatesA},
+        {11, 11, FadeState::Done, 1.0f, 0.0f, "-", UpdatesA},
+        {12, 12, FadeState::Fade, 1.0f, 0.0f, "-", {"A gone"}},
+        {13, 13, FadeState::Done, 1.0f, 0.0f, "B", {"B activate"}},
+        {14, 14, FadeState::Delay, 1.0f, 0.0f, "B", UpdatesB},
+        {15, 28, FadeState::Fade, 1.0f, -inStep, "B", UpdatesB},
+        {29, 29, FadeState::Fade, 0.0f, 0.0f, "B", UpdatesB},
+        {30, 30, FadeState::Done, 0.0f, 0.0f, "B", UpdatesB},
+        {31, 35, FadeState::Idle, 0.0f, 0.0f, "B", UpdatesB},
+    };
+    ExpectSpans(spans, {0.2f, 0.4f, 0.8f, 1.0f});
 }
 
 // The last request made during the fade-out wins; the fade starts again from

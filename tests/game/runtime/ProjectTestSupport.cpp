@@ -8,6 +8,7 @@
 #include "game/components/BehaviourComponentFactory.h"
 #include "game/model/InstanceEntity.h"
 #include "game/model/LevelLayerEntity.h"
+#include "game/model/ParameterSet.h"
 #include "game/runtime/LevelRuntime.h"
 #include "game/runtime/ProjectRuntime.h"
 #include "support/GlTestContext.h"
@@ -67,7 +68,11 @@ private:
         if (project == nullptr) {
             throw std::logic_error("the level has no project runtime");
         }
-        project->GotoLevel(GetParameters().GetEntityId("changeTo"), false, 0.35f, 0.35f, {0.0f, 0.0f, 0.0f, 1.0f});
+        const App::ParameterSet& parameters = GetParameters();
+        const App::ParameterSet::Colour colour = parameters.GetColour("changeColour", {0, 0, 0, 255});
+        project->GotoLevel(parameters.GetEntityId("changeTo"), false, parameters.GetFloat("fadeOut", 0.35f),
+                           parameters.GetFloat("fadeIn", 0.35f),
+                           {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, colour.a / 255.0f});
     }
 
     void Render(TorvRenderer::Renderer*) override { Record("draw"); }
@@ -211,7 +216,7 @@ DataWriter::LevelRecord LevelNamed(std::uint64_t id, const std::string& name, st
 }
 
 DataWriter::LevelFile LoggedLevel(const DataWriter::LevelRecord& level, const std::string& name, int changeAt,
-                                  std::uint64_t changeTo)
+                                  std::uint64_t changeTo, const DataWriter::Parameters& change)
 {
     DataWriter::LevelFile file;
     file.level = level;
@@ -223,6 +228,7 @@ DataWriter::LevelFile LoggedLevel(const DataWriter::LevelRecord& level, const st
     if (changeAt > 0) {
         parameters.push_back({"changeAt", std::to_string(changeAt)});
         parameters.push_back({"changeTo", std::to_string(changeTo)});
+        parameters.insert(parameters.end(), change.begin(), change.end());
     }
     logged.object.behaviours = {{level.id * 10 + 3, parameters, FrameLogType, ""}};
     file.instances = {Placed(level.id * 10 + 1, 4), logged};

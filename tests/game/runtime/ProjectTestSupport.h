@@ -128,8 +128,9 @@ extern const char* const FrameLogType;
 // on each level update, "<name> draw" each time the level draws them and
 // "<name> gone" when destroyed, where <name> is their "name" parameter. One
 // whose "changeAt" parameter is n asks the level's project runtime, on its
-// n-th update, for the level whose id is its "changeTo" parameter (fades of
-// 0.35 s, opaque black).
+// n-th update, for the level whose id is its "changeTo" parameter, with the
+// fades of its "fadeOut" and "fadeIn" parameters (0.35 s each by default) in
+// the colour of its "changeColour" parameter (opaque black by default).
 std::unique_ptr<App::BehaviourComponentFactory> MakeFrameLogFactory(Log& log);
 
 // The project record, naming the start level.
@@ -138,8 +139,8 @@ DataWriter::ProjectRecord ProjectNaming(std::uint64_t startLevel);
 DataWriter::LevelRecord LevelNamed(std::uint64_t id, const std::string& name, std::uint64_t music = 0);
 // The level's file: one layer, a camera, and an instance with one frame-log
 // behaviour named `name`, asking for `changeTo` on its `changeAt`-th update
-// when changeAt is above 0.
+// when changeAt is above 0, with the fades and colour that `change` gives.
 DataWriter::LevelFile LoggedLevel(const DataWriter::LevelRecord& level, const std::string& name, int changeAt = 0,
-                                  std::uint64_t changeTo = 0);
+                                  std::uint64_t changeTo = 0, const DataWriter::Parameters& change = {});
 
 }  // namespace ProjectTest
