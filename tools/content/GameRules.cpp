@@ -127,6 +127,16 @@ void CheckDisplay(const MergedObject& object)
     }
 }
 
+std::string PairText(const b2Vec2& pair)
+{
+    return "[" + FloatText(pair.x) + ", " + FloatText(pair.y) + "]";
+}
+
+bool Within(float value, float size)
+{
+    return value >= 0.0f && value <= size;
+}
+
 float Cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b)
 {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -197,6 +207,18 @@ void CheckGameRules(const MergedObject& object, const LevelSource* level)
     }
     CheckText(object);
     CheckDisplay(object);
+}
+
+void CheckPlacement(const InstanceSource& instance, const MergedObject& object, const LevelSource& level)
+{
+    const bool drifts = std::any_of(object.behaviours.begin(), object.behaviours.end(),
+                                    [](const BehaviourSource& b) { return b.type == "BackgroundBehaviour"; });
+    const bool inside = (drifts || Within(instance.at.x, level.size.x)) && Within(instance.at.y, level.size.y);
+    if (!inside) {
+        throw ContentError(instance.atPlace, "instance " + Quoted(instance.name) + " is placed at " +
+                                                 PairText(instance.at) + ", outside its level, which reaches from "
+                                                 "[0, 0] to its \"size\" " + PairText(level.size));
+    }
 }
 
 } // namespace Content
