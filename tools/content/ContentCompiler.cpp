@@ -192,6 +192,7 @@ private:
         const MergedObject object = MergeInstance(classSource, source, m_level.name);
         CheckAnimationSetName(m_content, object);
         CheckGameRules(object, &m_level);
+        CheckPlacement(source, object, m_level);
         DataWriter::InstanceRecord record;
         record.object = MakeObjectRecord(object, m_resolver.ClassId(source.className, source.classPlace), source.at,
                                          m_resolver, m_ids);
@@ -230,6 +231,9 @@ void CompileProject(const ContentSet& content, IdRegistry& ids, CompiledMedia& m
         CheckGameRules(object, nullptr);
         const std::uint64_t id = ids.Add(object.qualifiedName, object.place);
         media.project.classes.push_back(MakeObjectRecord(object, id, b2Vec2(0.0f, 0.0f), resolver, ids));
+        // The game reads no class by name; tools that show instances (the
+        // level probe) name their class by it, as samples and music are named.
+        media.project.classes.back().parameters.push_back({"name", name});
     }
     for (const auto& [name, level] : content.levels) {
         const DataWriter::LevelRecord record = LevelRecordOf(content, level, ids);
