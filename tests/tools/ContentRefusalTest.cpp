@@ -81,6 +81,14 @@ const std::string FarRight = Level("[[instance]]\nname = \"far\"\nclass = \"Bloc
 const std::string BelowTheFloor = Level("[[instance]]\nname = \"deep\"\nclass = \"Block\"\nat = [100, -1]\n");
 const std::string GridPastTheTop =
     Level("[[instance]]\nname = \"row\"\nclass = \"Block\"\nat = [10, 200]\ngrid = [1, 3]\nstep = [0, 30]\n");
+// A layer of its own width, 1000 pixels, beside the level's 320.
+const std::string WideLayer = "size = [320, 240]\n\n[[layer]]\nname = \"main\"\n\n[[layer]]\nname = \"wide\"\n"
+                              "size = [1000, 0]\n\n[[instance]]\nname = \"camera\"\nclass = \"Camera\"\n"
+                              "at = [160, 120]\n";
+const std::string PastTheWideLayer =
+    WideLayer + "\n[[instance]]\nname = \"far\"\nclass = \"Block\"\nlayer = \"wide\"\nat = [1100, 40]\n";
+const std::string AboveTheWideLayer =
+    WideLayer + "\n[[instance]]\nname = \"high\"\nclass = \"Block\"\nlayer = \"wide\"\nat = [900, 250]\n";
 const std::string DrifterAbove = Level("[[instance]]\nname = \"cloud\"\nclass = \"Drifter\"\nat = [100, 300]\n");
 const std::string WrongTexture = Level("[backdrop]\ntextures = [\"floor\"]\n\n[[backdrop.tiles]]\n"
                                        "texture = \"spot\"\nrects = [[0, 0, 8, 8]]\n");
@@ -242,6 +250,10 @@ const std::vector<Case>& Cases()
          "instance \"deep\" is placed at [100, -1], outside its level"},
         {"a grid whose last row is above its level", "levels/one.toml", GridPastTheTop.c_str(),
          "content/levels/one.toml:13", "instance \"row_2\" is placed at [10, 260]"},
+        {"an instance beyond its layer's own width", "levels/one.toml", PastTheWideLayer.c_str(),
+         "content/levels/one.toml:19", "to the size of layer \"wide\", [1000, 240]"},
+        {"an instance above the level on a layer of its own width", "levels/one.toml", AboveTheWideLayer.c_str(),
+         "content/levels/one.toml:19", "instance \"high\" is placed at [900, 250]"},
         {"a drifter above its level", "levels/one.toml", DrifterAbove.c_str(), "content/levels/one.toml:13",
          "instance \"cloud\" is placed at [100, 300], outside its level"},
         {"a tile set of a texture the backdrop lacks", "levels/one.toml", WrongTexture.c_str(),
@@ -281,9 +293,9 @@ TEST(ContentRefusal, TheSmallSetIsAccepted)
     EXPECT_EQ(Refusal(folder), "(accepted)");
 }
 
-// Every placed instance's centre is within its level, edges included, but
-// a background drifter's x wraps around its own band: it may start beside
-// the level and drift in.
+// Every placed instance's centre is within its level, edges included (or
+// within its layer's own size), but a background drifter's x wraps around
+// its own band: it may start beside the level and drift in.
 TEST(ContentRefusal, InstancesOnTheLevelsEdgesAndDriftersBesideItAreAccepted)
 {
     const ContentTest::SourceFolder folder;
@@ -294,6 +306,9 @@ TEST(ContentRefusal, InstancesOnTheLevelsEdgesAndDriftersBesideItAreAccepted)
                                         "\n[[instance]]\nname = \"left\"\nclass = \"Drifter\"\nat = [-150, 100]\n"
                                         "\n[[instance]]\nname = \"right\"\nclass = \"Drifter\"\nat = [600, 240]\n");
     EXPECT_EQ(Refusal(folder), "(accepted)");
+    folder.Write("levels/one.toml", WideLayer + "\n[[instance]]\nname = \"far\"\nclass = \"Block\"\n"
+                                                "layer = \"wide\"\nat = [1000, 240]\n");
+    EXPECT_EQ(Refusal(folder), "(accepted)") << "the layer's own width";
 }
 
 TEST(ContentRefusal, WhatTheGameCannotPlayIsRefusedWithItsFileAndLine)

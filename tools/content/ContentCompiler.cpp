@@ -192,11 +192,11 @@ private:
         const MergedObject object = MergeInstance(classSource, source, m_level.name);
         CheckAnimationSetName(m_content, object);
         CheckGameRules(object, &m_level);
-        CheckPlacement(source, object, m_level);
         DataWriter::InstanceRecord record;
         record.object = MakeObjectRecord(object, m_resolver.ClassId(source.className, source.classPlace), source.at,
                                          m_resolver, m_ids);
         record.layerId = LayerId(source.layer, source.layerPlace);
+        CheckPlacement(source, object, m_level);
         return record;
     }
 

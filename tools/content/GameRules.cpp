@@ -213,11 +213,19 @@ void CheckPlacement(const InstanceSource& instance, const MergedObject& object, 
 {
     const bool drifts = std::any_of(object.behaviours.begin(), object.behaviours.end(),
                                     [](const BehaviourSource& b) { return b.type == "BackgroundBehaviour"; });
-    const bool inside = (drifts || Within(instance.at.x, level.size.x)) && Within(instance.at.y, level.size.y);
+    const std::string& layerName = instance.layer.empty() ? level.defaultLayer : instance.layer;
+    const auto layer = std::find_if(level.layers.begin(), level.layers.end(),
+                                    [&](const LayerSource& l) { return l.name == layerName; });
+    const b2Vec2 layerSize = layer != level.layers.end() ? layer->size : b2Vec2(0.0f, 0.0f);
+    const b2Vec2 extent(layerSize.x > 0.0f ? layerSize.x : level.size.x, layerSize.y > 0.0f ? layerSize.y : level.size.y);
+    const bool inside = (drifts || Within(instance.at.x, extent.x)) && Within(instance.at.y, extent.y);
     if (!inside) {
-        throw ContentError(instance.atPlace, "instance " + Quoted(instance.name) + " is placed at " +
-                                                 PairText(instance.at) + ", outside its level, which reaches from "
-                                                 "[0, 0] to its \"size\" " + PairText(level.size));
+        const bool ownSize = extent.x != level.size.x || extent.y != level.size.y;
+        throw ContentError(instance.atPlace,
+                           "instance " + Quoted(instance.name) + " is placed at " + PairText(instance.at) +
+                               ", outside its level, which reaches from [0, 0] to " +
+                               (ownSize ? "the size of layer " + Quoted(layerName) + ", " + PairText(extent)
+                                        : "its \"size\" " + PairText(level.size)));
     }
 }
 

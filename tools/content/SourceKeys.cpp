@@ -157,13 +157,15 @@ const std::vector<SourceKey>& LayerKeys()
 {
     static const std::vector<SourceKey> keys = {
         {"name", "string", "the layer's name within the level (required)"},
-        {"parallax", "[x, y]", "how fast it scrolls with the camera (default [1, 1])"},
-        {"size", "[w, h]", "the layer's own size (default [0, 0])"},
-        {"viewSize", "[w, h]", "the view's size, with \"usesViewSize\" (default [0, 0])"},
-        {"clipped", "true or false", "drawn only within the level's extent (default false)"},
+        {"parallax", "[x, y]", "how far the layer moves with the camera: 1 with it, 0 not at all (default [1, 1])"},
+        {"size", "[w, h]", "on an axis where it is above 0, the layer's own extent: the view crosses it as the "
+                           "camera crosses the level, in place of parallax (default [0, 0])"},
+        {"viewSize", "[w, h]", "with \"usesViewSize\": the view that parallax places the layer by (default [0, 0])"},
+        {"clipped", "true or false", "drawn only within the level's extent on the screen (default false)"},
         {"disabled", "true or false", "its instances are switched off (default false)"},
         {"visible", "true or false", "drawn (default true)"},
-        {"usesViewSize", "true or false", "shown at \"viewSize\" rather than the camera's (default false)"},
+        {"usesViewSize", "true or false", "parallax places the layer by \"viewSize\", not by the window's view "
+                                          "(default false)"},
         {"alpha", "number, 0 to 1", "opacity (default 1)"},
         {"default", "true or false", "the layer of instances and tile sets that name none (default: the first layer)"},
     };
@@ -215,8 +217,8 @@ const std::vector<SourceKey>& InstanceKeys()
         {"name", "string", "the instance's name within the level (required)"},
         {"class", "class name", "the class of content/classes/ it is made from (required)"},
         {"layer", "layer name", "its layer (default: the level's default layer)"},
-        {"at", "[x, y]", "its centre in pixels, within the level's \"size\" (a background drifter's x may lie "
-                         "beyond, as it wraps) (required)"},
+        {"at", "[x, y]", "its centre in pixels, within the level's \"size\" or its layer's own; a background "
+                         "drifter's x may lie beyond, as it wraps round (required)"},
         {"grid", "[columns, rows]", "places that many copies, named name_0, name_1, ... column by column"},
         {"step", "[x, y]", "with \"grid\": pixels from one copy to the next"},
         {"behaviours", "table", "parameters for the class's behaviours: [instance.behaviours.NAME] (below)"},
