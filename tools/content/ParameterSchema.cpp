@@ -29,7 +29,10 @@ const std::vector<ParameterSpec>& ObjectParameters()
 {
     static const std::vector<ParameterSpec> specs = {
         // Physics component.
-        {"physics", K::Choice, "the body's shape; without it (or \"None\") no body", {"Box", "Circle", "Polygon", "None"}},
+        {"physics", K::Choice,
+         "the body's shape: a box or a circle, or \"Polygon\" for a body whose shape a block's outline gives "
+         "(HayBehaviour); without it, or \"None\", no body",
+         {"Box", "Circle", "Polygon", "None"}},
         {"physicsType", K::Choice, "how the body moves (required with a shape)", {"Dynamic", "Kinematic", "Static"}},
         {"physicsRotationFixed", K::Flag, "the body never turns (default false)"},
         {"physicsGravityScale", K::Float, "how strongly gravity pulls it (default 1)"},
@@ -153,7 +156,8 @@ const std::vector<BehaviourSchema>& Behaviours()
          "a drifter: moves left across a band wider than the window and comes back round, bobbing",
          {priority,
           {"speed", K::Float, "pixels per second (default 20)"},
-          {"bobTime", K::Float, "the slowness of the bob, not 0 (default 8)"},
+          {"bobTime", K::Float, "one bob up and down takes 4 pi squared (about 39.5) times this in seconds; not 0 "
+                                  "(default 8)"},
           {"bobDist", K::Float, "pixels of the bob up and down (default 20)"}}},
         {"LevelNameBehaviour",
          "the level-name sign: shows the level's \"prettyName\"",

@@ -116,7 +116,7 @@ const std::vector<SourceKey>& ObjectKeys()
         {"depth", "whole number", "drawing order within its layer, higher in front (default 0)"},
         {"angle", "number", "degrees counter-clockwise (default 0)"},
         {"visible", "true or false", "drawn (default true)"},
-        {"disabled", "true or false", "switched off: not updated, no physics (default false)"},
+        {"disabled", "true or false", "switched off (default false)"},
         {"parameters", "table", "the components' parameters: [parameters] (below)"},
     };
     return keys;
