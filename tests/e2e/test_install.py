@@ -2,8 +2,10 @@
 """Installs the build into temporary prefixes and plays the installed game.
 
 `cmake --install` lays out lib/nestwarden/ with the executable and a copy of
-every file of the build's Media (fonts included), and bin/nestwarden as a
-relative link to the executable; a staged install (DESTDIR) puts all of it
+the build's Media (fonts included) holding exactly the sample game: of the
+levels, the start level and those it leads to, as content/ gives them, so
+not the stress level, which stays in the build for its benchmark; and
+bin/nestwarden as a relative link to the executable; a staged install (DESTDIR) puts all of it
 under the staging folder. The installed game, started through the link from
 another working folder, shows the start level the build's own game shows and
 ends with status 0 when its window is closed.
@@ -16,14 +18,17 @@ import os
 import shutil
 import sys
 import tempfile
+import tomllib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from e2e_support import (Failure, Player, XServer, build_folder, colour_counts, expect, install,  # noqa: E402
-                         run_tests, sanitizer_reports, screenshot, unexpected_messages, wait_until)
+                         run_tests, sanitizer_reports, screenshot, source_folder, unexpected_messages,
+                         wait_until)
 
 GAME_DIR = os.path.join("lib", "nestwarden")
 DUMP_LINE = "PersistentData::ReloadCache -"
+STRESS_LEVEL = os.path.join("Levels", "stress.plevel")
 # A colour that covers this share of the screen is part of the level's
 # look (sky, ground), not a blend at the edge of a sprite or a particle.
 DOMINANT_SHARE = 0.01
@@ -36,8 +41,23 @@ def files_under(folder):
     return sorted(found)
 
 
+def game_levels():
+    """The level files of the sample game: the start level and every level
+    that one leads to."""
+    content = os.path.join(source_folder(), "content")
+    with open(os.path.join(content, "project.toml"), "rb") as f:
+        level = tomllib.load(f)["startLevel"]
+    levels = []
+    while level and level not in levels:
+        levels.append(level)
+        with open(os.path.join(content, "levels", level + ".toml"), "rb") as f:
+            level = tomllib.load(f).get("nextLevel")
+    return sorted(os.path.join("Levels", name + ".plevel") for name in levels)
+
+
 def check_layout(build, root):
-    """The installed tree under root matches the build's executable and Media."""
+    """The installed tree under root matches the build's executable and the
+    sample game's part of its Media."""
     game_dir = os.path.join(root, GAME_DIR)
     link = os.path.join(root, "bin", "nestwarden")
     if not os.path.islink(link):
@@ -46,8 +66,14 @@ def check_layout(build, root):
     if not filecmp.cmp(os.path.join(build, "nestwarden"), os.path.join(game_dir, "nestwarden"), shallow=False):
         raise Failure("the installed executable differs from the built one")
     built_media, installed_media = os.path.join(build, "Media"), os.path.join(game_dir, "Media")
-    expect("installed Media files", files_under(installed_media), files_under(built_media))
-    _, differing, errors = filecmp.cmpfiles(built_media, installed_media, files_under(built_media), shallow=False)
+    built, levels = files_under(built_media), game_levels()
+    if STRESS_LEVEL not in built:
+        raise Failure("the build's Media lacks %s, which its benchmark reads" % STRESS_LEVEL)
+    installed = files_under(installed_media)
+    expect("installed levels", [name for name in installed if name.startswith("Levels" + os.sep)], levels)
+    expected = [name for name in built if not name.startswith("Levels" + os.sep) or name in levels]
+    expect("installed Media files", installed, expected)
+    _, differing, errors = filecmp.cmpfiles(built_media, installed_media, expected, shallow=False)
     if differing or errors:
         raise Failure("installed Media files differ: %s" % (differing + errors))
 

@@ -3,9 +3,11 @@
 
 A box dropped onto a floor chain falls, bounces and comes to rest on the
 floor, never through it, while a sprite without physics stands still and a
-hidden, disabled instance is reported so; --every keeps frame 0 and every Nth
-frame. The same level gives the same lines from a media folder of another
-name, without a project file, named by relative paths. Damaged or missing
+hidden, disabled instance is reported so; each line names the instance's
+class last, after the seven columns that came first; --every keeps frame 0
+and every Nth frame. The same level gives the same lines from a media folder
+of another name, without a project file, named by relative paths, and named
+by its name or its path inside the media folder. Damaged or missing
 files end the probe with status 1 and an "Error: " line naming the user's
 file; wrong arguments with status 2 and a usage line. Standard output holds
 nothing but the CSV, and the probe leaves nothing in the temporary folder.
@@ -30,9 +32,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import TIMEOUT, Failure, XServer, built_with_address_sanitizer, run_tests  # noqa: E402
 
 LEVEL = os.path.join("Levels", "FallingBox.plevel")
-HEADER = ["frame", "id", "x", "y", "angle", "disabled", "visible"]
+HEADER = ["frame", "id", "x", "y", "angle", "disabled", "visible", "class"]
 # The instances of the level, as tools/levelprobe/testmedia writes them.
 CAMERA, BOX, MARKER, SLEEPER = 50, 100, 200, 300
+# The box's class carries its name; the other instances are of no class.
+CLASSES = {CAMERA: "", BOX: "Crate", MARKER: "", SLEEPER: ""}
 BOX_START = (512.0, 200.0)
 BOX_HALF_SIZE = 16.0
 FLOOR_Y = 0.0
@@ -87,7 +91,8 @@ def rows_of(done):
         values = dict(zip(HEADER, line))
         rows.append({"frame": int(values["frame"]), "id": int(values["id"]), "x": float(values["x"]),
                      "y": float(values["y"]), "angle": float(values["angle"]),
-                     "disabled": int(values["disabled"]), "visible": int(values["visible"])})
+                     "disabled": int(values["disabled"]), "visible": int(values["visible"]),
+                     "class": values["class"]})
     return rows
 
 
@@ -106,6 +111,8 @@ def box_falls_and_rests_on_the_floor(build, probe, work):
                                                  for i in (CAMERA, BOX, MARKER, SLEEPER)]:
         raise Failure("not one line per instance and frame, in file order")
     problems = []
+    classes = {(r["id"], r["class"]) for r in rows}
+    expect(problems, classes == set(CLASSES.items()), "the classes are %r" % sorted(classes))
     box = [r for r in rows if r["id"] == BOX]
     heights = [r["y"] for r in box]
     expect(problems, (box[0]["x"], box[0]["y"]) == BOX_START, "the box starts at %r" % ((box[0]["x"], box[0]["y"]),))
@@ -149,6 +156,10 @@ def every_keeps_frame_zero_and_each_nth(build, probe, work):
         raise Failure("; ".join(failed))
 
 
+def without_class(text):
+    return [line.rsplit(",", 1)[0] for line in text.splitlines()]
+
+
 def other_folder_without_project_by_relative_paths(build, probe, work):
     written = os.path.join(work, "relative", "Media")
     write_media(build, written)
@@ -158,11 +169,40 @@ def other_folder_without_project_by_relative_paths(build, probe, work):
     shutil.copytree(written, data)
     os.remove(os.path.join(data, "project.pgame"))
     done = probe.run("data", os.path.join("data", LEVEL), 120, cwd=os.path.join(work, "relative"))
-    rows_of(done)
-    if done.stdout != expected.stdout:
+    # Without a project there are no classes to name.
+    if any(row["class"] for row in rows_of(done)):
+        raise Failure("a class is named without a project")
+    if without_class(done.stdout) != without_class(expected.stdout):
         raise Failure("the lines differ from those with the project in Media")
     if "project.pgame" in os.listdir(data):
         raise Failure("the probe wrote a project into the user's folder")
+
+
+def level_by_its_name_or_its_path_in_the_media(build, probe, work):
+    media = os.path.join(work, "named", "Media")
+    write_media(build, media)
+    expected = probe.run(media, os.path.join(media, LEVEL), 30)
+    rows_of(expected)
+    elsewhere = os.path.join(work, "named", "elsewhere")
+    os.makedirs(elsewhere)
+    cases = [
+        ("the level's name", "FallingBox"),
+        ("its file name", "FallingBox.plevel"),
+        ("its path in the media folder", LEVEL),
+    ]
+    failed = []
+    for name, level in cases:
+        done = probe.run(media, level, 30, cwd=elsewhere)
+        if done.returncode != 0 or done.stdout != expected.stdout:
+            failed.append("%s: status %d, %s" % (name, done.returncode, done.stderr[-300:]))
+    done = probe.run(media, "Nowhere", 30, cwd=elsewhere)
+    errors = [line for line in done.stderr.splitlines() if line.startswith("Error: ")]
+    if done.returncode != 1 or len(errors) != 1 or "\"Nowhere\"" not in errors[0] or done.stdout:
+        failed.append("a name of no level: status %d, %r" % (done.returncode, done.stderr))
+    elif os.path.join(media, "Levels", "Nowhere.plevel") not in errors[0]:
+        failed.append("a name of no level: the message does not say where it looked: %r" % errors[0])
+    if failed:
+        raise Failure("\n".join(failed))
 
 
 def rewrite_gzip(path, change):
@@ -259,7 +299,7 @@ def main():
     probe = Probe(build, server, work)
     try:
         return run_tests((box_falls_and_rests_on_the_floor, every_keeps_frame_zero_and_each_nth,
-                          other_folder_without_project_by_relative_paths,
+                          other_folder_without_project_by_relative_paths, level_by_its_name_or_its_path_in_the_media,
                           damaged_files_end_with_a_message_naming_them, wrong_arguments_end_with_the_usage),
                          build, probe, work)
     finally:

@@ -129,6 +129,7 @@ TEST_F(ContentReadBack, TheClassRecordsOfTheProjectHoldTheClassesDefaults)
     const App::ClassEntity* bird = harness.GetProject()->FindClass(Id("class:Bird"));
     ASSERT_NE(bird, nullptr);
     EXPECT_EQ(bird->GetParameters().GetString("physics", ""), "Box");
+    EXPECT_EQ(bird->GetParameters().GetString("name", ""), "Bird") << "the level probe names classes by it";
     EXPECT_EQ(bird->GetParameters().GetString("physicsDensity", "none"), "none") << "only instances change it";
     const App::SharedObjectData& record = *bird->GetData();
     EXPECT_EQ(record.GetRectangle().lowerBound, b2Vec2(-8.0f, -8.0f));

@@ -75,6 +75,21 @@ const std::string NoSuchBehaviour =
 const std::string NoSuchMagic = Level("[[instance]]\nname = \"ring\"\nclass = \"Ring\"\nat = [0, 0]\n"
                                       "[instance.behaviours.TransformPlayerBehaviour]\nmagic = \"nobody\"\n");
 const std::string NoEggHere = Level("[[instance]]\nname = \"nest\"\nclass = \"Nest\"\nat = [0, 0]\n");
+const std::string TextInAPair = Level("[[instance]]\nname = \"far\"\nclass = \"Block\"\nat = [\"260\", 36]\n");
+const std::string FlagInAPoint = Level("[[chain]]\npoints = [[0, 32], [100, true]]\n");
+const std::string FarRight = Level("[[instance]]\nname = \"far\"\nclass = \"Block\"\nat = [9000, 48]\n");
+const std::string BelowTheFloor = Level("[[instance]]\nname = \"deep\"\nclass = \"Block\"\nat = [100, -1]\n");
+const std::string GridPastTheTop =
+    Level("[[instance]]\nname = \"row\"\nclass = \"Block\"\nat = [10, 200]\ngrid = [1, 3]\nstep = [0, 30]\n");
+// A layer of its own width, 1000 pixels, beside the level's 320.
+const std::string WideLayer = "size = [320, 240]\n\n[[layer]]\nname = \"main\"\n\n[[layer]]\nname = \"wide\"\n"
+                              "size = [1000, 0]\n\n[[instance]]\nname = \"camera\"\nclass = \"Camera\"\n"
+                              "at = [160, 120]\n";
+const std::string PastTheWideLayer =
+    WideLayer + "\n[[instance]]\nname = \"far\"\nclass = \"Block\"\nlayer = \"wide\"\nat = [1100, 40]\n";
+const std::string AboveTheWideLayer =
+    WideLayer + "\n[[instance]]\nname = \"high\"\nclass = \"Block\"\nlayer = \"wide\"\nat = [900, 250]\n";
+const std::string DrifterAbove = Level("[[instance]]\nname = \"cloud\"\nclass = \"Drifter\"\nat = [100, 300]\n");
 const std::string WrongTexture = Level("[backdrop]\ntextures = [\"floor\"]\n\n[[backdrop.tiles]]\n"
                                        "texture = \"spot\"\nrects = [[0, 0, 8, 8]]\n");
 
@@ -92,6 +107,7 @@ const std::string Tilde = Sign("text = \"a~b\"\n");
 const std::string LineBreak = Sign("text = \"a\\nb\"\n");
 const std::string NoSuchFont = Sign("fontFace = \"Comic\"\n");
 const std::string FractionalSize = Sign("fontSize = 9.5\n");
+const std::string BadChannel = Sign("colour = [10, 20, 300]\n");
 
 // A bird that keeps the behaviour the small level's bird changes.
 std::string Bird(const std::string& head)
@@ -111,6 +127,8 @@ std::string LevelWith(const std::string& parameter)
 
 const std::string NoSuchNextLevel = LevelWith("nextLevel = \"two\"\n");
 const std::string NoSuchMusic = LevelWith("music = \"silence\"\n");
+
+const char* const Drifter = "kind = \"none\"\n\n[[behaviour]]\ntype = \"BackgroundBehaviour\"\n";
 
 const std::vector<Case>& Cases()
 {
@@ -218,6 +236,26 @@ const std::vector<Case>& Cases()
          "content/levels/one.toml:2", "names music \"silence\""},
         {"a start level that does not exist", "project.toml", "startLevel = \"zero\"\n", "content/project.toml:1",
          "names level \"zero\""},
+        // Values wrong in one part, and instances placed outside their level.
+        {"a pair holding a string", "levels/one.toml", TextInAPair.c_str(), "content/levels/one.toml:13",
+         "the x (first element) of \"at\" must be a number, not the string \"260\""},
+        {"a chain point holding a flag", "levels/one.toml", FlagInAPoint.c_str(), "content/levels/one.toml:11",
+         "the y (second element) of point 2 of \"points\" must be a number, not true"},
+        {"a colour channel out of range", "classes/Sign.toml", BadChannel.c_str(),
+         "content/classes/Sign.toml:5", "channel 3 (b) of parameter \"colour\""},
+        {"an instance far right of its level", "levels/one.toml", FarRight.c_str(), "content/levels/one.toml:13",
+         "instance \"far\" is placed at [9000, 48], outside its level, which reaches from [0, 0] to its "
+         "\"size\" [320, 240]"},
+        {"an instance below its level", "levels/one.toml", BelowTheFloor.c_str(), "content/levels/one.toml:13",
+         "instance \"deep\" is placed at [100, -1], outside its level"},
+        {"a grid whose last row is above its level", "levels/one.toml", GridPastTheTop.c_str(),
+         "content/levels/one.toml:13", "instance \"row_2\" is placed at [10, 260]"},
+        {"an instance beyond its layer's own width", "levels/one.toml", PastTheWideLayer.c_str(),
+         "content/levels/one.toml:19", "to the size of layer \"wide\", [1000, 240]"},
+        {"an instance above the level on a layer of its own width", "levels/one.toml", AboveTheWideLayer.c_str(),
+         "content/levels/one.toml:19", "instance \"high\" is placed at [900, 250]"},
+        {"a drifter above its level", "levels/one.toml", DrifterAbove.c_str(), "content/levels/one.toml:13",
+         "instance \"cloud\" is placed at [100, 300], outside its level"},
         {"a tile set of a texture the backdrop lacks", "levels/one.toml", WrongTexture.c_str(),
          "content/levels/one.toml:14", "not among the backdrop's textures"},
         {"a sprite texture without a key colour", "key-colours.toml", "", "content/anims/spot.toml:1",
@@ -255,14 +293,33 @@ TEST(ContentRefusal, TheSmallSetIsAccepted)
     EXPECT_EQ(Refusal(folder), "(accepted)");
 }
 
+// Every placed instance's centre is within its level, edges included (or
+// within its layer's own size), but a background drifter's x wraps around
+// its own band: it may start beside the level and drift in.
+TEST(ContentRefusal, InstancesOnTheLevelsEdgesAndDriftersBesideItAreAccepted)
+{
+    const ContentTest::SourceFolder folder;
+    folder.Write("classes/Drifter.toml", Drifter);
+    folder.Write("levels/one.toml", ContentTest::SmallSet().at("levels/one.toml") +
+                                        "\n[[instance]]\nname = \"low\"\nclass = \"Block\"\nat = [0, 0]\n"
+                                        "\n[[instance]]\nname = \"high\"\nclass = \"Block\"\nat = [320, 240]\n"
+                                        "\n[[instance]]\nname = \"left\"\nclass = \"Drifter\"\nat = [-150, 100]\n"
+                                        "\n[[instance]]\nname = \"right\"\nclass = \"Drifter\"\nat = [600, 240]\n");
+    EXPECT_EQ(Refusal(folder), "(accepted)");
+    folder.Write("levels/one.toml", WideLayer + "\n[[instance]]\nname = \"far\"\nclass = \"Block\"\n"
+                                                "layer = \"wide\"\nat = [1000, 240]\n");
+    EXPECT_EQ(Refusal(folder), "(accepted)") << "the layer's own width";
+}
+
 TEST(ContentRefusal, WhatTheGameCannotPlayIsRefusedWithItsFileAndLine)
 {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         const ContentTest::SourceFolder folder;
         folder.Write(c.file, c.text);
-        // The ring of the magic case is added beside the small set's classes.
+        // The ring of the magic case and the drifter are added beside the small set's classes.
         folder.Write("classes/Ring.toml", "[[behaviour]]\ntype = \"TransformPlayerBehaviour\"\n");
+        folder.Write("classes/Drifter.toml", Drifter);
         const std::string refusal = Refusal(folder);
         EXPECT_EQ(refusal.substr(0, std::string(c.place).size() + 2), std::string(c.place) + ": ") << refusal;
         EXPECT_NE(refusal.find(c.says), std::string::npos) << refusal;

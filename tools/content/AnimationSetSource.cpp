@@ -1,4 +1,5 @@
 #include "tools/content/AnimationSetSource.h"
+#include "tools/content/SourceKeys.h"
 
 #include "tools/content/SourceTable.h"
 
@@ -31,7 +32,7 @@ std::vector<std::int64_t> Integers(const SourceTable& source, const char* key)
 
 AnimationSource ReadAnimation(const SourceTable& source, const std::vector<std::string>& textures)
 {
-    source.AllowOnly({"name", "texture", "cell", "frames", "ticks", "durations", "rate"});
+    source.AllowOnly(KeyNames(SourceTableKind::Animation));
     AnimationSource animation;
     animation.name = source.String("name");
     animation.place = source.PlaceOf("name");
@@ -80,7 +81,7 @@ AnimationSource ReadAnimation(const SourceTable& source, const std::vector<std::
 AnimationSetSource ReadAnimationSetSource(const SourceFile& file, const std::string& name)
 {
     const SourceTable source(file, file.GetRoot());
-    source.AllowOnly({"textures", "animation"});
+    source.AllowOnly(KeyNames(SourceTableKind::AnimationSet));
     AnimationSetSource set;
     set.name = name;
     set.place = file.PlaceOfFile();

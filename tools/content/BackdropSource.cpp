@@ -1,4 +1,5 @@
 #include "tools/content/BackdropSource.h"
+#include "tools/content/SourceKeys.h"
 
 #include <cmath>
 #include <sstream>
@@ -80,7 +81,7 @@ b2Vec2 PositiveSize(const SourceTable& source, const char* key, const b2Vec2& fa
 
 TileSetSource ReadTileSet(const SourceTable& source)
 {
-    source.AllowOnly({"layer", "texture", "depth", "blend", "rects", "repeat", "tile", "cell", "origin", "map", "key"});
+    source.AllowOnly(KeyNames(SourceTableKind::TileSet));
     TileSetSource tiles;
     tiles.place = source.Place();
     tiles.layer = source.String("layer", "");
@@ -123,7 +124,7 @@ b2AABB Box(float x0, float y0, float x1, float y1)
 
 BackdropSource ReadBackdropSource(const SourceTable& table)
 {
-    table.AllowOnly({"group", "textures", "tiles"});
+    table.AllowOnly(KeyNames(SourceTableKind::Backdrop));
     BackdropSource backdrop;
     backdrop.place = table.Place();
     backdrop.group = table.String("group", "");

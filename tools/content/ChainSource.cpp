@@ -1,4 +1,5 @@
 #include "tools/content/ChainSource.h"
+#include "tools/content/SourceKeys.h"
 
 #include <cmath>
 #include <limits>
@@ -67,7 +68,7 @@ void CheckOneWay(const SourceTable& table, const Chain& chain)
 
 DataWriter::StaticPhysicsChain ReadChainSource(const SourceTable& table)
 {
-    table.AllowOnly({"kind", "loop", "points"});
+    table.AllowOnly(KeyNames(SourceTableKind::Chain));
     Chain chain;
     const std::string kind = table.String("kind", "solid");
     if (kind != "solid" && kind != "oneway") {

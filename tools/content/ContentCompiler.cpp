@@ -196,6 +196,7 @@ private:
         record.object = MakeObjectRecord(object, m_resolver.ClassId(source.className, source.classPlace), source.at,
                                          m_resolver, m_ids);
         record.layerId = LayerId(source.layer, source.layerPlace);
+        CheckPlacement(source, object, m_level);
         return record;
     }
 
@@ -230,6 +231,9 @@ void CompileProject(const ContentSet& content, IdRegistry& ids, CompiledMedia& m
         CheckGameRules(object, nullptr);
         const std::uint64_t id = ids.Add(object.qualifiedName, object.place);
         media.project.classes.push_back(MakeObjectRecord(object, id, b2Vec2(0.0f, 0.0f), resolver, ids));
+        // The game reads no class by name; tools that show instances (the
+        // level probe) name their class by it, as samples and music are named.
+        media.project.classes.back().parameters.push_back({"name", name});
     }
     for (const auto& [name, level] : content.levels) {
         const DataWriter::LevelRecord record = LevelRecordOf(content, level, ids);

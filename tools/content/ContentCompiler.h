@@ -24,7 +24,8 @@ struct CompiledMedia {
 // Checks the content as a whole (references, key colours, the rules of
 // GameRules.h, clashing ids) and builds every record the game reads. Each
 // level's record is written alike into the project file and its level file;
-// every class default is written into each placed instance of the class.
+// every class default is written into each placed instance of the class;
+// each class record also carries the class's name as its "name" parameter.
 CompiledMedia Compile(const ContentSet& content);
 
 } // namespace Content

@@ -1,4 +1,5 @@
 #include "tools/content/ContentSet.h"
+#include "tools/content/SourceKeys.h"
 
 #include "tools/content/SourceTable.h"
 #include "tools/content/TexturePattern.h"
@@ -86,7 +87,7 @@ void ReadKeyColours(const Loader& loader, ContentSet& content)
 void ReadGroup(const SourceFile& file, const std::string& name, ContentSet& content)
 {
     const SourceTable source(file, file.GetRoot());
-    source.AllowOnly({"textures"});
+    source.AllowOnly(KeyNames(SourceTableKind::Group));
     GroupSource group{name, source.PlaceOf("textures"), source.Strings("textures")};
     if (group.textures.empty()) {
         throw ContentError(group.place, "a texture group needs at least one texture in \"textures\"");

@@ -127,6 +127,26 @@ void CheckDisplay(const MergedObject& object)
     }
 }
 
+std::string PairText(const b2Vec2& pair)
+{
+    return "[" + FloatText(pair.x) + ", " + FloatText(pair.y) + "]";
+}
+
+bool Within(float value, float size)
+{
+    return value >= 0.0f && value <= size;
+}
+
+// What an instance on the layer is placed within: the layer's own size on
+// an axis where it has one, the level's elsewhere.
+b2Vec2 PlacementExtent(const LevelSource& level, const std::string& layerName)
+{
+    const auto layer = std::find_if(level.layers.begin(), level.layers.end(),
+                                    [&](const LayerSource& l) { return l.name == layerName; });
+    const b2Vec2 own = layer != level.layers.end() ? layer->size : b2Vec2(0.0f, 0.0f);
+    return b2Vec2(own.x > 0.0f ? own.x : level.size.x, own.y > 0.0f ? own.y : level.size.y);
+}
+
 float Cross(const b2Vec2& o, const b2Vec2& a, const b2Vec2& b)
 {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -197,6 +217,23 @@ void CheckGameRules(const MergedObject& object, const LevelSource* level)
     }
     CheckText(object);
     CheckDisplay(object);
+}
+
+void CheckPlacement(const InstanceSource& instance, const MergedObject& object, const LevelSource& level)
+{
+    const bool drifts = std::any_of(object.behaviours.begin(), object.behaviours.end(),
+                                    [](const BehaviourSource& b) { return b.type == "BackgroundBehaviour"; });
+    const std::string& layerName = instance.layer.empty() ? level.defaultLayer : instance.layer;
+    const b2Vec2 extent = PlacementExtent(level, layerName);
+    const bool inside = (drifts || Within(instance.at.x, extent.x)) && Within(instance.at.y, extent.y);
+    if (!inside) {
+        const bool ownSize = extent.x != level.size.x || extent.y != level.size.y;
+        throw ContentError(instance.atPlace,
+                           "instance " + Quoted(instance.name) + " is placed at " + PairText(instance.at) +
+                               ", outside its level, which reaches from [0, 0] to " +
+                               (ownSize ? "the size of layer " + Quoted(layerName) + ", " + PairText(extent)
+                                        : "its \"size\" " + PairText(level.size)));
+    }
 }
 
 } // namespace Content

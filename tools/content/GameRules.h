@@ -22,6 +22,13 @@ namespace Content {
 // `level` is the level of a placed instance, null for a class.
 void CheckGameRules(const MergedObject& object, const LevelSource* level);
 
+// Refuses, at its "at", a placed instance whose centre lies outside its
+// level: from [0, 0] to the level's "size", edges included; on an axis where
+// the instance's layer has a "size" of its own, to the layer's size. A
+// background drifter's x wraps around a band of its own wider than the
+// window, so only its y is held to the level.
+void CheckPlacement(const InstanceSource& instance, const MergedObject& object, const LevelSource& level);
+
 // The number of points of a block outline that the physics library can make
 // a polygon of: the points left once points closer than its weld distance
 // are merged, or 0 when they make no polygon (fewer than three, all in one

@@ -1,4 +1,5 @@
 #include "tools/content/LevelSource.h"
+#include "tools/content/SourceKeys.h"
 
 #include "tools/content/ChainSource.h"
 
@@ -10,8 +11,7 @@ namespace {
 
 LayerSource ReadLayer(const SourceTable& table)
 {
-    table.AllowOnly({"name", "parallax", "size", "viewSize", "clipped", "disabled", "visible", "usesViewSize",
-                     "alpha", "default"});
+    table.AllowOnly(KeyNames(SourceTableKind::Layer));
     LayerSource layer;
     layer.name = table.String("name");
     layer.place = table.PlaceOf("name");
@@ -59,14 +59,7 @@ std::vector<InstanceSource> Copies(const SourceTable& table, const InstanceSourc
 
 std::vector<InstanceSource> ReadInstances(const SourceTable& table, const std::map<std::string, ClassSource>& classes)
 {
-    std::vector<std::string_view> allowed(ObjectKeys());
-    allowed.insert(allowed.end(), {"name", "class", "layer", "at", "grid", "step", "behaviours"});
-    for (const auto& [key, value] : table.GetTable()) {
-        if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end()) {
-            throw ContentError({table.GetFile().GetName(), static_cast<int>(key.source().begin.line)},
-                               "unknown key \"" + std::string(key.str()) + "\"");
-        }
-    }
+    table.AllowOnly(KeyNames(SourceTableKind::Instance, KeyNames(SourceTableKind::Object)));
     InstanceSource instance;
     instance.name = table.String("name");
     instance.place = table.PlaceOf("name");
@@ -80,6 +73,7 @@ std::vector<InstanceSource> ReadInstances(const SourceTable& table, const std::m
     instance.layer = table.String("layer", "");
     instance.layerPlace = table.PlaceOf("layer");
     instance.at = table.Vec2("at");
+    instance.atPlace = table.PlaceOf("at");
     ReadObjectFields(table, instance.object);
     instance.object.place = instance.place;
     instance.object.behaviourOverrides = ReadBehaviourOverrides(table, found->second.object.behaviours);
@@ -92,7 +86,7 @@ LevelSource ReadLevelSource(const SourceFile& file, const std::string& name,
                             const std::map<std::string, ClassSource>& classes)
 {
     const SourceTable source(file, file.GetRoot());
-    source.AllowOnly({"size", "prettyName", "music", "nextLevel", "layer", "backdrop", "chain", "instance"});
+    source.AllowOnly(KeyNames(SourceTableKind::Level, ParameterNames(ParameterScope::Level)));
     LevelSource level;
     level.name = name;
     level.place = file.PlaceOfFile();

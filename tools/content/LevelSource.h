@@ -48,6 +48,7 @@ struct InstanceSource {
     std::string layer;
     SourcePlace layerPlace;
     b2Vec2 at{0.0f, 0.0f};
+    SourcePlace atPlace;
     ObjectSource object;
 };
 

@@ -1,4 +1,5 @@
 #include "tools/content/MusicRecipe.h"
+#include "tools/content/SourceKeys.h"
 
 #include "tools/content/SoundRecipe.h"
 #include "tools/content/SourceParameter.h"
@@ -46,7 +47,7 @@ float Seconds(const SourceTable& source, const char* key, double fallback)
 
 MusicRecipe::Track ReadTrack(const SourceTable& source)
 {
-    source.AllowOnly({"wave", "level", "attack", "release", "notes"});
+    source.AllowOnly(KeyNames(SourceTableKind::Track));
     MusicRecipe::Track track;
     track.waveKind = static_cast<int>(ReadWave(source));
     track.level = static_cast<float>(source.Number("level", 1.0));
@@ -132,7 +133,7 @@ float NoteFrequency(const std::string& note)
 MusicRecipe ReadMusicRecipe(const SourceFile& file, const std::string& name)
 {
     const SourceTable source(file, file.GetRoot());
-    source.AllowOnly({"tempo", "volume", "track"});
+    source.AllowOnly(KeyNames(SourceTableKind::Music));
     MusicRecipe recipe;
     recipe.name = name;
     recipe.tempo = static_cast<float>(source.Number("tempo"));

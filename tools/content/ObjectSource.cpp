@@ -1,4 +1,5 @@
 #include "tools/content/ObjectSource.h"
+#include "tools/content/SourceKeys.h"
 
 #include <algorithm>
 #include <limits>
@@ -104,13 +105,6 @@ std::uint64_t ComponentKindId(ComponentKind kind)
     return 0;
 }
 
-const std::initializer_list<std::string_view>& ObjectKeys()
-{
-    static const std::initializer_list<std::string_view> keys = {
-        "kind", "animationSet", "size", "depth", "angle", "visible", "disabled", "parameters"};
-    return keys;
-}
-
 void ReadObjectFields(const SourceTable& table, ObjectSource& object)
 {
     object.place = table.Place();
@@ -149,14 +143,7 @@ void ReadObjectFields(const SourceTable& table, ObjectSource& object)
 ClassSource ReadClassSource(const SourceFile& file, const std::string& name)
 {
     const SourceTable source(file, file.GetRoot());
-    std::vector<std::string_view> allowed(ObjectKeys());
-    allowed.insert(allowed.end(), {"behaviour", "particles"});
-    for (const auto& [key, value] : file.GetRoot()) {
-        if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end()) {
-            throw ContentError({file.GetName(), static_cast<int>(key.source().begin.line)},
-                               "unknown key \"" + std::string(key.str()) + "\"");
-        }
-    }
+    source.AllowOnly(KeyNames(SourceTableKind::Class, KeyNames(SourceTableKind::Object)));
     ClassSource source_;
     source_.name = name;
     ReadObjectFields(source, source_.object);

@@ -68,9 +68,6 @@ struct ObjectSource {
     std::vector<BehaviourOverride> behaviourOverrides;
 };
 
-// The keys every object has (see ObjectSource).
-const std::initializer_list<std::string_view>& ObjectKeys();
-
 // Reads the object keys of the table into `object`.
 void ReadObjectFields(const SourceTable& table, ObjectSource& object);
 

@@ -28,9 +28,15 @@ enum class ParameterKind {
 struct ParameterSpec {
     std::string_view name;
     ParameterKind kind;
+    // What the game does with it, for the key reference.
+    std::string_view meaning;
     // The words a Choice takes.
     std::vector<std::string_view> choices = {};
 };
+
+// The kind of value, as the key reference shows it: "number", "one of Box,
+// Circle, ...".
+std::string KindText(const ParameterSpec& spec);
 
 // Where a parameter set belongs; each place has its own names.
 enum class ParameterScope {
@@ -43,6 +49,20 @@ enum class ParameterScope {
 // The parameter of that name in the scope, or null when the game reads no
 // parameter of that name there.
 const ParameterSpec* FindParameter(ParameterScope scope, std::string_view name);
+
+// Every parameter of the scope, and their names.
+const std::vector<ParameterSpec>& ParametersOf(ParameterScope scope);
+std::vector<std::string_view> ParameterNames(ParameterScope scope);
+
+// A behaviour type that the game registers, with what it does and the
+// parameters it reads.
+struct BehaviourSchema {
+    std::string_view type;
+    std::string_view meaning;
+    std::vector<ParameterSpec> parameters;
+};
+
+const std::vector<BehaviourSchema>& BehaviourSchemas();
 
 // The parameter of that name of the behaviour type, or null; also null for a
 // behaviour type that the game does not register.

@@ -1,4 +1,5 @@
 #include "tools/content/SoundRecipe.h"
+#include "tools/content/SourceKeys.h"
 
 #include "tools/content/SourceTable.h"
 #include "tools/content/Waveform.h"
@@ -31,7 +32,7 @@ float Frequency(const SourceTable& source, const char* key, double fallback)
 
 SoundRecipe::Voice ReadVoice(const SourceTable& source, float duration)
 {
-    source.AllowOnly({"wave", "from", "to", "level", "start", "length", "attack", "release"});
+    source.AllowOnly(KeyNames(SourceTableKind::Voice));
     SoundRecipe::Voice voice;
     voice.waveKind = static_cast<int>(ReadWave(source));
     voice.from = Frequency(source, "from", 440.0);
@@ -63,7 +64,7 @@ float Envelope(const SoundRecipe::Voice& voice, float t)
 SoundRecipe ReadSoundRecipe(const SourceFile& file, const std::string& name)
 {
     const SourceTable source(file, file.GetRoot());
-    source.AllowOnly({"duration", "volume", "voice"});
+    source.AllowOnly(KeyNames(SourceTableKind::Sound));
     SoundRecipe recipe;
     recipe.name = name;
     recipe.duration = static_cast<float>(source.Number("duration"));

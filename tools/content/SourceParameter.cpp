@@ -83,7 +83,8 @@ std::string ColourText(const SourceFile& file, const toml::node& node, const std
         for (std::size_t i = 0; i < array->size(); ++i) {
             const auto* channel = array->get(i)->as_integer();
             if (channel == nullptr || channel->get() < 0 || channel->get() > 255) {
-                file.Fail(node, what + " channels must be whole numbers from 0 to 255");
+                file.Fail(*array->get(i), "channel " + std::to_string(i + 1) + " (" + std::string(1, "rgba"[i]) + ") of " + what +
+                                              " must be a whole number from 0 to 255");
             }
             channels[i] = static_cast<int>(channel->get());
         }
@@ -109,8 +110,10 @@ std::string FloatListText(const SourceFile& file, const toml::node& node, const 
 {
     std::string list;
     if (const toml::array* array = node.as_array()) {
+        int index = 0;
         for (const toml::node& element : *array) {
-            list += (list.empty() ? "" : ",") + NumberText(file, element, "a value of " + what);
+            list += (list.empty() ? "" : ",") +
+                    NumberText(file, element, "value " + std::to_string(++index) + " of " + what);
         }
         return list;
     }

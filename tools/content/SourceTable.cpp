@@ -14,6 +14,25 @@ std::string Quoted(std::string_view key)
 
 } // namespace
 
+std::string WhatNodeIs(const toml::node& node)
+{
+    switch (node.type()) {
+    case toml::node_type::string:
+        return "the string \"" + node.as_string()->get() + "\"";
+    case toml::node_type::boolean:
+        return node.as_boolean()->get() ? "true" : "false";
+    case toml::node_type::array:
+        return "an array";
+    case toml::node_type::table:
+        return "a table";
+    case toml::node_type::integer:
+    case toml::node_type::floating_point:
+        return "a number";
+    default:
+        return "a date or time";
+    }
+}
+
 double NumberOf(const SourceFile& file, const toml::node& node, const std::string& what)
 {
     double value = 0.0;
@@ -22,7 +41,7 @@ double NumberOf(const SourceFile& file, const toml::node& node, const std::strin
     } else if (const auto* floating = node.as_floating_point()) {
         value = floating->get();
     } else {
-        file.Fail(node, what + " must be a number");
+        file.Fail(node, what + " must be a number, not " + WhatNodeIs(node));
     }
     if (!std::isfinite(value)) {
         file.Fail(node, what + " must be a finite number");
@@ -36,15 +55,15 @@ b2Vec2 Vec2Of(const SourceFile& file, const toml::node& node, const std::string&
     if (array == nullptr || array->size() != 2) {
         file.Fail(node, what + " must be a pair of numbers [x, y]");
     }
-    return b2Vec2(static_cast<float>(NumberOf(file, *array->get(0), what)),
-                  static_cast<float>(NumberOf(file, *array->get(1), what)));
+    return b2Vec2(static_cast<float>(NumberOf(file, *array->get(0), "the x (first element) of " + what)),
+                  static_cast<float>(NumberOf(file, *array->get(1), "the y (second element) of " + what)));
 }
 
 SourceTable::SourceTable(const SourceFile& file, const toml::table& table) : m_file(&file), m_table(&table)
 {
 }
 
-void SourceTable::AllowOnly(std::initializer_list<std::string_view> allowed) const
+void SourceTable::AllowOnly(const std::vector<std::string_view>& allowed) const
 {
     for (const auto& [key, value] : *m_table) {
         if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end()) {
@@ -172,7 +191,7 @@ std::vector<b2Vec2> SourceTable::Points(std::string_view key) const
     }
     std::vector<b2Vec2> points;
     for (const toml::node& element : *array) {
-        points.push_back(Vec2Of(*m_file, element, "a point of " + Quoted(key)));
+        points.push_back(Vec2Of(*m_file, element, "point " + std::to_string(points.size() + 1) + " of " + Quoted(key)));
     }
     return points;
 }

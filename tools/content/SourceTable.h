@@ -26,7 +26,7 @@ public:
     const toml::table& GetTable() const { return *m_table; }
 
     // Refuses the first key that is not one of `allowed`.
-    void AllowOnly(std::initializer_list<std::string_view> allowed) const;
+    void AllowOnly(const std::vector<std::string_view>& allowed) const;
 
     bool Has(std::string_view key) const { return m_table->contains(key); }
     const toml::node* Find(std::string_view key) const { return m_table->get(key); }
@@ -65,9 +65,11 @@ private:
     const toml::table* m_table;
 };
 
+// What a node holds, for messages: "the string \"260\"", "an array", ...
+std::string WhatNodeIs(const toml::node& node);
 // The number a node holds (integer or float), refused unless finite.
 double NumberOf(const SourceFile& file, const toml::node& node, const std::string& what);
-// [x, y] from a two-number array node.
+// [x, y] from a two-number array node; a wrong element is named.
 b2Vec2 Vec2Of(const SourceFile& file, const toml::node& node, const std::string& what);
 
 } // namespace Content

@@ -1,4 +1,5 @@
 #include "tools/content/TextureSource.h"
+#include "tools/content/SourceKeys.h"
 
 #include "tools/content/SourceTable.h"
 #include "tools/content/TexturePattern.h"
@@ -197,8 +198,7 @@ std::vector<unsigned char> WithoutAlpha(const std::vector<unsigned char>& rgba)
 TextureSource ReadTextureSource(const SourceFile& file, const std::string& name)
 {
     const SourceTable source(file, file.GetRoot());
-    source.AllowOnly({"grid", "palette", "scale", "pattern", "colours", "direction", "cell", "seed", "brick",
-                      "width", "height", "filter", "storage", "format"});
+    source.AllowOnly(KeyNames(SourceTableKind::Texture));
     TextureSource texture;
     texture.name = name;
     texture.place = file.PlaceOfFile();

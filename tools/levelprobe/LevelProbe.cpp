@@ -4,6 +4,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/TimeStep.h"
 #include "tools/levelprobe/InstanceCsv.h"
+#include "tools/levelprobe/LevelLocation.h"
 #include "tools/levelprobe/MediaView.h"
 #include "tools/levelprobe/ProbeGame.h"
 #include "tools/levelprobe/ProbeServices.h"
@@ -39,10 +40,10 @@ void KeepHiddenContext()
 // The application running the probe's game, in the hidden context.
 class ProbeRun {
 public:
-    ProbeRun(const ProbeArguments& arguments, const MediaView& view)
+    ProbeRun(const boost::filesystem::path& levelFile, const MediaView& view)
     {
         KeepHiddenContext();
-        auto game = std::make_unique<ProbeGame>(arguments.levelFile);
+        auto game = std::make_unique<ProbeGame>(levelFile);
         m_game = game.get();
         m_application = std::make_unique<TorvEngine::Application>(std::make_unique<ProbeServices>(), std::move(game));
         m_application->Initialise(ScreenWidth, ScreenHeight, view.GetResourceFolder(), view.GetUserFolder());
@@ -77,7 +78,7 @@ private:
 
 void Run(const ProbeArguments& arguments, const MediaView& view, std::ostream& csv)
 {
-    ProbeRun run(arguments, view);
+    ProbeRun run(FindLevelFile(arguments.mediaFolder, arguments.levelFile), view);
     WriteCsvHeader(csv);
     run.WriteFrame(csv, 0);
     for (int frame = 1; frame <= arguments.frames; ++frame) {

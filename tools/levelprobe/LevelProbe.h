@@ -9,7 +9,8 @@ namespace Probe {
 // Runs one level file as the game runs it, without a window or sound: the
 // real application and project runtime over a view of the media folder, in a
 // hidden OpenGL context, one fixed 1/60 s frame (update, then drawing) at a
-// time. Writes the CSV header, the instances as loaded (frame 0), then those
+// time. The level file is found as FindLevelFile (LevelLocation.h) finds it.
+// Writes the CSV header, the instances as loaded (frame 0), then those
 // of every frame that is a multiple of `every`, up to `frames`.
 //
 // Needs an X display. Whatever fails (no display, a damaged or missing data

@@ -1,8 +1,11 @@
-// The level probe: runs one level file for a number of frames without a
-// window and prints where its instances are, as CSV on standard output. The
-// game's own messages go to standard error, so that the output stays CSV.
+// The level probe: runs one level file for a number of frames in a hidden
+// window (it needs an X display, but draws nothing on it) and prints where
+// its instances are, as CSV on standard output. The game's own messages go
+// to standard error, so that the output stays CSV.
 //
-//     levelprobe MEDIA_FOLDER LEVEL_FILE FRAMES [--every N]
+//     levelprobe MEDIA_FOLDER LEVEL FRAMES [--every N]
+//
+// LEVEL is a level file's path, or its name in MEDIA_FOLDER ("meadow").
 #include "engine/core/Exceptions.h"
 #include "tools/levelprobe/LevelProbe.h"
 #include "tools/levelprobe/ProbeArguments.h"

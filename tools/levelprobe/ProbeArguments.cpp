@@ -6,7 +6,7 @@
 
 namespace Probe {
 
-const char* const UsageText = "MEDIA_FOLDER LEVEL_FILE FRAMES [--every N]";
+const char* const UsageText = "MEDIA_FOLDER LEVEL FRAMES [--every N]";
 
 namespace {
 
