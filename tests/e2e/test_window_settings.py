@@ -66,10 +66,10 @@ def stored_row(data_home):
 
 
 def running_row(game):
-    """The stored row while the game runs, read from a copy of the file. A
-    reader of the live file holds a shared lock that makes the game's own
-    commit fail at once with SQLITE_BUSY, and the game then ends with an
-    error; a copy taken halfway through a commit just reads as not yet."""
+    """The stored row while the game runs, read from a copy of the file, so
+    that polling never holds up the game's commits (a reader of the live
+    file makes a commit wait); a copy taken halfway through a commit just
+    reads as not yet."""
     game.check_running()
     snapshot = os.path.join(game.data_home, "snapshot.db")
     shutil.copyfile(settings_file(game.data_home), snapshot)
@@ -97,6 +97,15 @@ def journals(data_home):
     """The journal files beside the two databases."""
     folder = os.path.join(data_home, TITLE)
     return sorted(name for name in os.listdir(folder) if name.endswith("-journal"))
+
+
+def wait_for_play(game, data_home):
+    """Waits until the level plays: the saved values are written every frame
+    from then on, so their journal is open."""
+    def playing():
+        game.check_running()
+        return "persistent-data.db-journal" in journals(data_home)
+    wait_until("the game playing", playing)
 
 
 def warnings_of(game):
@@ -225,8 +234,9 @@ def windows_are_centred_on_the_screen(executable, server, work):
 
 
 def failed_saves_during_play_are_warnings(executable, server, work):
-    """Each case does something to the settings file, then Control+Return
-    re-creates the window: the game saves (or warns) and plays on."""
+    """Each case does something to the settings file while the game plays,
+    then Control+Return re-creates the window: the game saves, or warns and
+    plays on, and its next save works once the cause has gone."""
     def short_read(data_home):
         lock = ReadLock(settings_file(data_home))
         threading.Timer(0.5, lock.release).start()
@@ -239,44 +249,93 @@ def failed_saves_during_play_are_warnings(executable, server, work):
         shutil.rmtree(os.path.join(data_home, TITLE))
         return None
 
+    def full_disk(data_home):
+        filler = os.path.join(data_home, "filler")
+        fd = os.open(filler, os.O_WRONLY | os.O_CREAT)
+        try:
+            while True:
+                os.write(fd, b"x" * 512)
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+        return Cleared(lambda: os.remove(filler))
+
     # name, cause, what the warning says (None: no warning), the row after
     cases = [
         ("a read shorter than the busy timeout", short_read, None, "1|640|480|0|0"),
         ("a read longer than the busy timeout", long_read, "database is locked", "1|640|480|0|1"),
         ("the user folder removed", removed_folder, "the file was removed or moved while the game ran", None),
+        # SQLite rolls the open transaction back on a full disk.
+        ("a full disk", full_disk, "database or disk is full", "1|640|480|0|1"),
     ]
     for name, cause, reason, row in cases:
         data_home = os.path.join(work, "saves", name.replace(" ", "-"))
-        stored_user_folder(data_home, 640, 480, 0, 1)
-        game = Game(executable, server, data_home)
-        lock = None
+        os.makedirs(data_home)
+        if cause is full_disk and not mount_small_disk(data_home):
+            print("skip a full disk: no small file system can be mounted here")
+            continue
         try:
-            window = game.wait_for_window()
-            wait_for_row(game, "1|640|480|0|1")
-            lock = cause(data_home)
-            game.press(window, "ctrl+Return")
-            window = game.wait_for_window(not_this=window)
-            if reason is not None:
-                wait_until(name + ": the warning", lambda: warnings_of(game))
-                expect(name + ": warning", warnings_of(game),
-                       ["Warning: Cannot save the window settings '%s': %s" % (settings_file(data_home), reason)])
-            if lock is not None:
-                lock.release()
-            if row is not None:
-                wait_for_row(game, row)
-                # The store saves again at the next toggle.
-                game.press(window, "alt+Return")
-                window = game.wait_for_window(not_this=window)
-                wait_for_row(game, "1|640|480|1|0")
-            time.sleep(0.5)
-            game.check_running()
-            game.close(window)
-            expect(name + ": exit status", game.wait_for_exit(), 0)
+            try_save_during_play(executable, server, data_home, name, cause, reason, row)
         finally:
-            game.kill()
-        if reason is None:
-            expect(name + ": warnings", warnings_of(game), [])
-        expect(name + ": sanitizer reports", sanitizer_reports(game.output()), [])
+            if cause is full_disk:
+                subprocess.run(["umount", data_home], capture_output=True, timeout=TIMEOUT)
+
+
+class Cleared:
+    """A cause that is undone by release()."""
+
+    def __init__(self, undo):
+        self.release = undo
+
+
+def mount_small_disk(folder):
+    """Mounts a file system of 256 KiB on folder; False when that cannot be
+    done here (not root, or no right to mount)."""
+    if os.geteuid() != 0:
+        return False
+    result = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", folder],
+                            capture_output=True, timeout=TIMEOUT)
+    return result.returncode == 0
+
+
+def try_save_during_play(executable, server, data_home, name, cause, reason, row):
+    """Starts the game, brings the cause about, re-creates the window with
+    Control+Return and checks the warning (or none), the row once the cause
+    has gone and the next save, and a normal end."""
+    stored_user_folder(data_home, 640, 480, 0, 1)
+    game = Game(executable, server, data_home)
+    lock = None
+    try:
+        window = game.wait_for_window()
+        wait_for_row(game, "1|640|480|0|1")
+        wait_for_play(game, data_home)
+        lock = cause(data_home)
+        game.press(window, "ctrl+Return")
+        window = game.wait_for_window(not_this=window)
+        if reason is not None:
+            wait_until(name + ": the warning", lambda: warnings_of(game))
+            expect(name + ": warning", warnings_of(game),
+                   ["Warning: Cannot save the window settings '%s': %s" % (settings_file(data_home), reason)])
+        if lock is not None:
+            lock.release()
+        if row is not None:
+            wait_for_row(game, row)
+            # Read from the live file: a failed commit must not keep others out.
+            expect(name + ": the row read beside the game", stored_row(data_home), row)
+            # The store saves again at the next toggle.
+            game.press(window, "alt+Return")
+            window = game.wait_for_window(not_this=window)
+            wait_for_row(game, "1|640|480|1|0")
+        time.sleep(0.5)
+        game.check_running()
+        game.close(window)
+        expect(name + ": exit status", game.wait_for_exit(), 0)
+    finally:
+        game.kill()
+    if reason is None:
+        expect(name + ": warnings", warnings_of(game), [])
+    expect(name + ": sanitizer reports", sanitizer_reports(game.output()), [])
 
 
 def stop_signals_shut_down_as_a_close(executable, server, work):
@@ -292,9 +351,8 @@ def stop_signals_shut_down_as_a_close(executable, server, work):
         game = Game(executable, server, data_home)
         try:
             window = game.wait_for_window()
-            # The saved values are written every frame: their journal shows
-            # that the game plays, and must be gone after the shut-down.
-            wait_until(name + ": the game playing", lambda: "persistent-data.db-journal" in journals(data_home))
+            # The journal must be gone after the shut-down.
+            wait_for_play(game, data_home)
             if key:
                 game.press(window, key)
                 time.sleep(0.1)
