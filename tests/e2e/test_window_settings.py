@@ -101,10 +101,12 @@ def journals(data_home):
 
 def wait_for_play(game, data_home):
     """Waits until the level plays: the saved values are written every frame
-    from then on, so their journal is open."""
+    from then on, so their journal is open. (Their store also has a journal
+    for a moment while it opens, before it prints its dump.)"""
     def playing():
         game.check_running()
-        return "persistent-data.db-journal" in journals(data_home)
+        return ("PersistentData::ReloadCache -" in game.output()
+                and "persistent-data.db-journal" in journals(data_home))
     wait_until("the game playing", playing)
 
 
