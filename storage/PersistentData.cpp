@@ -59,7 +59,8 @@ try : m_database(path) {
     ReloadCache();
 } catch (const SQLite3::SQLite3Exception& error) {
     throw SQLite3::SQLite3Exception(
-        "Cannot open the saved game values '" + path + "': " + error.what(), error.GetErrorCode());
+        "Cannot open the saved game values '" + path + "': " + SQLite3::DescribeOpenFailure(error),
+        error.GetErrorCode());
 }
 
 PersistentData::~PersistentData() = default;

@@ -33,4 +33,12 @@ SQLite3Exception::SQLite3Exception(const std::string& message, int32_t errorCode
 {
 }
 
+std::string DescribeOpenFailure(const SQLite3Exception& error)
+{
+    std::string text = error.what();
+    if (error.GetErrorCode() == SQLITE_BUSY)
+        text += " (another copy of the game is most likely running)";
+    return text;
+}
+
 } // namespace SQLite3

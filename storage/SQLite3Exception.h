@@ -30,4 +30,9 @@ private:
     int32_t m_errorCode;
 };
 
+// SQLite's text of a failure to open one of the program's own files. A lock
+// held that long at start-up is most likely another copy of the game, which
+// keeps both files reserved while it runs, so the text says so.
+std::string DescribeOpenFailure(const SQLite3Exception& error);
+
 } // namespace SQLite3

@@ -50,8 +50,14 @@ void Statement::ClearBindings()
 int Statement::Step()
 {
     const int result = sqlite3_step(m_handle);
-    if (result != SQLITE_ROW && result != SQLITE_DONE)
-        throw SQLite3Exception(m_db);
+    if (result != SQLITE_ROW && result != SQLITE_DONE) {
+        const SQLite3Exception error(m_db);
+        // A statement left halted by a failure refuses every later bind as
+        // misuse, so a store whose write failed once could never write again.
+        // The reset repeats the failure's code, which is already taken.
+        sqlite3_reset(m_handle);
+        throw error;
+    }
     return result;
 }
 

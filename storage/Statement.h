@@ -37,7 +37,8 @@ public:
 
     void ClearBindings();
 
-    // Returns SQLITE_ROW or SQLITE_DONE; any other result throws.
+    // Returns SQLITE_ROW or SQLITE_DONE; any other result resets the
+    // statement, so that it can be used again, and throws.
     int Step();
     void Reset();
 

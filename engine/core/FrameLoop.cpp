@@ -4,6 +4,7 @@
 #include "engine/core/IFrameClock.h"
 #include "engine/core/IGameWindow.h"
 #include "engine/core/ReturnKey.h"
+#include "engine/core/StopSignals.h"
 #include "engine/core/TimeStep.h"
 #include "engine/core/WindowEvent.h"
 
@@ -17,8 +18,13 @@ constexpr int ReturnKeyCode = 'ret';
 
 } // namespace
 
-FrameLoop::FrameLoop(IGameWindow& window, IFrameClock& clock, Application& application)
-    : m_window(window), m_clock(clock), m_application(application), m_frameTimes(FrameTimeHistorySize)
+FrameLoop::FrameLoop(IGameWindow& window, IFrameClock& clock, Application& application,
+                     const StopSignals* stopSignals)
+    : m_window(window)
+    , m_clock(clock)
+    , m_application(application)
+    , m_stopSignals(stopSignals)
+    , m_frameTimes(FrameTimeHistorySize)
 {
 }
 
@@ -27,6 +33,8 @@ void FrameLoop::Run()
     m_clock.Start();
     while (m_running) {
         TakeEvents();
+        if (m_stopSignals != nullptr && m_stopSignals->IsRaised())
+            m_running = false;
         // A pass that saw the window close still draws its frame.
         if (m_active)
             UpdateAndDraw();

@@ -7,6 +7,7 @@ namespace TorvEngine {
 class Application;
 class IFrameClock;
 class IGameWindow;
+class StopSignals;
 struct WindowEvent;
 
 // The main loop: turns the window's events into calls on the application,
@@ -15,13 +16,16 @@ struct WindowEvent;
 class FrameLoop {
 public:
     // The application is taken as active: it was activated just before.
-    FrameLoop(IGameWindow& window, IFrameClock& clock, Application& application);
+    // stopSignals may be null; otherwise it must outlive the loop, and a
+    // signal it reports is taken as a close of the window.
+    FrameLoop(IGameWindow& window, IFrameClock& clock, Application& application,
+              const StopSignals* stopSignals = nullptr);
 
     FrameLoop(const FrameLoop&) = delete;
     FrameLoop& operator=(const FrameLoop&) = delete;
 
-    // Starts the clock and runs until the window is closed; the pass that
-    // sees the close still updates and draws.
+    // Starts the clock and runs until the window is closed or a stop signal
+    // comes; the pass that sees either still updates and draws (while active).
     void Run();
 
     bool IsActive() const { return m_active; }
@@ -39,6 +43,7 @@ private:
     IGameWindow& m_window;
     IFrameClock& m_clock;
     Application& m_application;
+    const StopSignals* m_stopSignals;
     bool m_running = true;
     bool m_active = true;
     TorvUtil::FrameTimeHistory m_frameTimes;

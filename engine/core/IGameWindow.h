@@ -16,13 +16,15 @@ public:
 
     // Takes the next waiting event; false when none is waiting.
     virtual bool PollEvent(WindowEvent& event) = 0;
-    // Blocks until an event arrives; false when the window can give none.
+    // Waits a short while for the next event; false when none came in that
+    // time or the window can give none. The wait is short so that the loop
+    // also sees what does not come through the window (a stop signal).
     virtual bool WaitEvent(WindowEvent& event) = 0;
 
     // The settings the next Create opens the window with.
     virtual WindowSettings& GetSettings() = 0;
     // Opens the window from the settings, closing the one already open, and
-    // saves the settings.
+    // saves the settings; a save that fails is a warning, not an error.
     virtual void Create() = 0;
     // The size of the window as it is, not as the settings asked for.
     virtual ScreenSize GetSize() const = 0;

@@ -5,6 +5,7 @@
 #include "engine/core/PlatformSaveData.h"
 #include "engine/core/SFMLFrameClock.h"
 #include "engine/core/SharedGlContext.h"
+#include "engine/core/StopSignals.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -28,6 +29,9 @@ void KeepGlContext()
 
 int RunGame()
 {
+    // First, so that a stop signal at any time from here on ends the game
+    // through its normal shut-down.
+    const TorvEngine::StopSignals stopSignals;
     TorvUtil::RequireDisplay();
     KeepGlContext();
 
@@ -40,7 +44,7 @@ int RunGame()
     store.Load(settings.width, settings.height, settings.fullscreen, settings.border);
 
     TorvEngine::MainWindow window(settings, &store);
-    window.Create();
+    window.Open();
 
     auto application = std::make_unique<TorvEngine::Application>();
     const TorvEngine::ScreenSize size = window.GetSize();
@@ -48,7 +52,7 @@ int RunGame()
     application->Activate();
 
     TorvEngine::SFMLFrameClock clock;
-    TorvEngine::FrameLoop loop(window, clock, *application);
+    TorvEngine::FrameLoop loop(window, clock, *application, &stopSignals);
     loop.Run();
 
     if (loop.IsActive())

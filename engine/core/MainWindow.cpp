@@ -4,18 +4,25 @@
 #include "engine/core/PlatformSaveData.h"
 #include "engine/core/WindowEvent.h"
 #include "engine/core/WindowIcon.h"
+#include "engine/core/WindowPlacement.h"
+#include "storage/SQLite3Exception.h"
 
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Sleep.hpp>
 #include <SFML/Window/ContextSettings.hpp>
 
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <iostream>
 
 namespace TorvEngine {
 
 namespace {
 
 constexpr unsigned BitsPerPixel = 32;
+const sf::Time WaitPollInterval = sf::milliseconds(10);
+const sf::Time WaitLimit = sf::milliseconds(100);
 
 WindowEvent KeyEvent(WindowEvent::Type type, const sf::Event::KeyEvent& key)
 {
@@ -124,13 +131,33 @@ MainWindow::MainWindow(const WindowSettings& settings, TorvUtil::PlatformSaveDat
 {
 }
 
+void MainWindow::Open()
+{
+    OpenWindow();
+    SaveSettings();
+}
+
 void MainWindow::Create()
+{
+    OpenWindow();
+    try {
+        SaveSettings();
+    } catch (const SQLite3::SQLite3Exception& error) {
+        std::cout << "Warning: " << error.what() << std::endl;
+    }
+}
+
+void MainWindow::OpenWindow()
 {
     const sf::VideoMode mode =
         ChooseVideoMode(m_settings, sf::VideoMode::getFullscreenModes(), sf::VideoMode::getDesktopMode());
     // A compatibility context: the renderer draws with fixed-function OpenGL.
     const sf::ContextSettings context(24, 8, 0);
     m_window.create(mode, WindowTitle, WindowStyleFor(m_settings), context);
+    if (!m_settings.fullscreen) {
+        const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+        m_window.setPosition(CentredWindowPosition({desktop.width, desktop.height}, m_window.getSize()));
+    }
     m_window.setVerticalSyncEnabled(false);
     m_window.setFramerateLimit(60);
     m_window.setMouseCursorVisible(false);
@@ -139,7 +166,10 @@ void MainWindow::Create()
     m_window.setKeyRepeatEnabled(false);
     // A re-created window is a new system window, which has no icon yet.
     SetWindowIcon(m_window);
+}
 
+void MainWindow::SaveSettings()
+{
     if (m_store != nullptr)
         m_store->Save(m_settings.width, m_settings.height, m_settings.fullscreen, m_settings.border);
 }
@@ -154,13 +184,16 @@ bool MainWindow::PollEvent(WindowEvent& event)
     return false;
 }
 
+// The window library's own wait does not return before an event comes, so
+// the loop could not see a stop signal while the window has no focus.
 bool MainWindow::WaitEvent(WindowEvent& event)
 {
-    sf::Event raw;
-    while (m_window.waitEvent(raw)) {
-        if (TranslateEvent(raw, event))
+    const sf::Clock waited;
+    do {
+        if (PollEvent(event))
             return true;
-    }
+        sf::sleep(WaitPollInterval);
+    } while (m_window.isOpen() && waited.getElapsedTime() < WaitLimit);
     return false;
 }
 

@@ -46,8 +46,14 @@ public:
     bool WaitEvent(WindowEvent& event) override;
 
     WindowSettings& GetSettings() override { return m_settings; }
-    // Opens the window from the settings, closing the one already open, and
-    // saves the settings, so that the next run opens it as it is now.
+    // Opens the window at start-up and saves the settings; a failing save
+    // throws (SQLite3Exception), as a settings file that cannot be used at
+    // start-up ends the program.
+    void Open();
+    // Re-opens the window from the settings during play, closing the one
+    // already open, and saves the settings, so that the next run opens it as
+    // it is now. A failing save only prints a warning: the new window stays
+    // and the game plays on.
     void Create() override;
     ScreenSize GetSize() const override;
 
@@ -57,6 +63,9 @@ public:
     void Close();
 
 private:
+    void OpenWindow();
+    void SaveSettings();
+
     sf::Window m_window;
     WindowSettings m_settings;
     TorvUtil::PlatformSaveData* m_store;

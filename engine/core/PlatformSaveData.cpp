@@ -55,10 +55,10 @@ void OnSettingsRow(unsigned& width, unsigned& height, bool& fullscreen, bool& bo
 
 // SQLite's own texts ("attempt to write a readonly database") do not say
 // which of the program's two databases failed.
-[[noreturn]] void RethrowNamingFile(const std::string& path, const SQLite3::SQLite3Exception& error)
+SQLite3::SQLite3Exception NamingFile(const std::string& action, const std::string& path,
+    const std::string& reason, const SQLite3::SQLite3Exception& error)
 {
-    throw SQLite3::SQLite3Exception(
-        "Cannot use the window settings '" + path + "': " + error.what(), error.GetErrorCode());
+    return SQLite3::SQLite3Exception("Cannot " + action + " '" + path + "': " + reason, error.GetErrorCode());
 }
 
 } // namespace
@@ -68,7 +68,8 @@ try : m_database(userFolder + "/platform-data.db") {
     InitialiseSchema();
     m_database.Commit();
 } catch (const SQLite3::SQLite3Exception& error) {
-    RethrowNamingFile(userFolder + "/platform-data.db", error);
+    throw NamingFile("use the window settings", userFolder + "/platform-data.db",
+        SQLite3::DescribeOpenFailure(error), error);
 }
 
 int PlatformSaveData::GetUserVersion()
@@ -112,10 +113,20 @@ void PlatformSaveData::Load(unsigned& width, unsigned& height, bool& fullscreen,
 void PlatformSaveData::Save(unsigned width, unsigned height, bool fullscreen, bool border)
 {
     try {
+        m_database.EnsureTransaction();
         m_insert->Execute(width, height, fullscreen, border);
         m_database.Commit();
     } catch (const SQLite3::SQLite3Exception& error) {
-        RethrowNamingFile(sqlite3_db_filename(GetDb()->GetHandle(), "main"), error);
+        sqlite3* handle = GetDb()->GetHandle();
+        // SQLite calls a removed file "a readonly database".
+        const std::string reason = sqlite3_extended_errcode(handle) == SQLITE_READONLY_DBMOVED
+            ? "the file was removed or moved while the game ran"
+            : error.what();
+        // The row is written whole by every save, so nothing is lost by
+        // dropping this one; and a commit that failed for a lock would keep
+        // every other program from reading the file for the rest of the run.
+        m_database.Restart();
+        throw NamingFile("save the window settings", sqlite3_db_filename(handle, "main"), reason, error);
     }
 }
 

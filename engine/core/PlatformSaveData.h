@@ -28,7 +28,9 @@ public:
     // keep what the caller put in them.
     void Load(unsigned& width, unsigned& height, bool& fullscreen, bool& border);
 
-    // Stores the settings as the one row and commits at once.
+    // Stores the settings as the one row and commits at once. A failure
+    // (throws SQLite3Exception naming the file) leaves the stored row as it
+    // was and the store usable: the next save tries again.
     void Save(unsigned width, unsigned height, bool fullscreen, bool border);
 
 private:

@@ -21,6 +21,8 @@ from Xlib import X, display, error, protocol
 TITLE = "Nestwarden"
 SCREEN = (1280, 1024)
 TIMEOUT = 60.0
+# How often a close is asked for again while the game has not ended.
+CLOSE_REPEAT = 2.0
 SCHEMA = ("CREATE TABLE gfx(id\t\t\tINTEGER PRIMARY KEY,width\t\tINTEGER,height\t\tINTEGER,"
           "fullscreen\tINTEGER,border\t\tINTEGER)")
 
@@ -119,6 +121,7 @@ class Game:
         self.server = server
         self.data_home = data_home
         self.log = tempfile.TemporaryFile()
+        self.closing = None
         self.process = subprocess.Popen([executable], env=game_environment(executable, server, data_home, extra_env),
                                         cwd=cwd, stdout=self.log, stderr=subprocess.STDOUT)
 
@@ -164,23 +167,38 @@ class Game:
             raise Failure("xdotool key %s failed: %s" % (keys, result.stderr))
 
     def close(self, window):
-        """Closes the window as a window manager would for the player."""
+        """Closes the window as a window manager would for the player.
+        wait_for_exit asks again every CLOSE_REPEAT seconds, as a player
+        clicks again: the window library under Xvfb now and then ignores a
+        close that comes just after the window is shown."""
+        self.closing = window
+        self._send_close(window)
+
+    def _send_close(self, window):
         d = self.server.display
         target = d.create_resource_object("window", window)
         protocols = d.intern_atom("WM_PROTOCOLS")
         delete = d.intern_atom("WM_DELETE_WINDOW")
         event = protocol.event.ClientMessage(window=target, client_type=protocols,
                                              data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        target.send_event(event, event_mask=X.NoEventMask)
+        # The window goes when the game ends, maybe before a repeat reaches it.
+        target.send_event(event, event_mask=X.NoEventMask, onerror=error.CatchError(error.BadWindow))
         d.flush()
 
     def wait_for_exit(self):
-        try:
-            return self.process.wait(timeout=TIMEOUT)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-            raise Failure("the game did not end:\n" + self.output())
+        """The game's exit status, once it has ended; a close asked for is
+        sent again every CLOSE_REPEAT seconds meanwhile."""
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            try:
+                return self.process.wait(timeout=min(CLOSE_REPEAT, max(0.0, deadline - time.monotonic())))
+            except subprocess.TimeoutExpired:
+                if time.monotonic() >= deadline:
+                    self.process.kill()
+                    self.process.wait()
+                    raise Failure("the game did not end:\n" + self.output())
+                if self.closing is not None:
+                    self._send_close(self.closing)
 
     def kill(self):
         if self.process.poll() is None:

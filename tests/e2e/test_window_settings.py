@@ -2,25 +2,33 @@
 """Runs the real game as a player would, on an X server of its own.
 
 The first run stores the default window settings; a stored windowed row opens
-a window of that size; Alt+Return and Control+Return re-create the window and
-rewrite the row; closing the window ends the game with status 0. A user
-folder that cannot be made ends it with status 1 and a message.
+a window of that size, centred on the screen; Alt+Return and Control+Return
+re-create the window and rewrite the row; closing the window, SIGTERM, SIGINT
+and SIGHUP end the game with status 0 and leave no journal. A save that fails
+during play is a warning and the game plays on. A user folder that cannot be
+made, or one that another copy of the game is using, ends it with status 1
+and a message.
 
 Usage: test_window_settings.py path/to/nestwarden
 """
 
 import os
 import shutil
+import signal
+import sqlite3
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from Xlib import X, Xatom  # noqa: E402
 
 from e2e_support import (SCHEMA, SCREEN, TIMEOUT, TITLE, Failure, Game, XServer, expect,  # noqa: E402
-                         run_tests, settings_file, sqlite, wait_until)
+                         run_tests, sanitizer_reports, settings_file, sqlite, unexpected_messages, wait_until,
+                         window_rect)
 
 
 def window_size(server, window):
@@ -58,10 +66,10 @@ def stored_row(data_home):
 
 
 def running_row(game):
-    """The stored row while the game runs, read from a copy of the file. A
-    reader of the live file holds a shared lock that makes the game's own
-    commit fail at once with SQLITE_BUSY, and the game then ends with an
-    error; a copy taken halfway through a commit just reads as not yet."""
+    """The stored row while the game runs, read from a copy of the file, so
+    that polling never holds up the game's commits (a reader of the live
+    file makes a commit wait); a copy taken halfway through a commit just
+    reads as not yet."""
     game.check_running()
     snapshot = os.path.join(game.data_home, "snapshot.db")
     shutil.copyfile(settings_file(game.data_home), snapshot)
@@ -73,6 +81,51 @@ def running_row(game):
 
 def wait_for_row(game, expected):
     wait_until("the stored row %s" % expected, lambda: running_row(game) == expected)
+
+
+def stored_user_folder(data_home, width, height, fullscreen, border):
+    """A user folder whose settings file holds this row."""
+    os.makedirs(os.path.join(data_home, TITLE), exist_ok=True)
+    sqlite(settings_file(data_home),
+           SCHEMA.replace("CREATE TABLE", "CREATE TABLE IF NOT EXISTS") + ";"
+           "PRAGMA user_version = 1;"
+           "INSERT INTO gfx (id, width, height, fullscreen, border) VALUES (1, %d, %d, %d, %d);"
+           % (width, height, fullscreen, border))
+
+
+def journals(data_home):
+    """The journal files beside the two databases."""
+    folder = os.path.join(data_home, TITLE)
+    return sorted(name for name in os.listdir(folder) if name.endswith("-journal"))
+
+
+def wait_for_play(game, data_home):
+    """Waits until the level plays: the saved values are written every frame
+    from then on, so their journal is open. (Their store also has a journal
+    for a moment while it opens, before it prints its dump.)"""
+    def playing():
+        game.check_running()
+        return ("PersistentData::ReloadCache -" in game.output()
+                and "persistent-data.db-journal" in journals(data_home))
+    wait_until("the game playing", playing)
+
+
+def warnings_of(game):
+    return [line for line in game.output().splitlines() if line.startswith("Warning: Cannot save")]
+
+
+class ReadLock:
+    """Another program reading the settings file: its read transaction keeps
+    the game's commit waiting until it ends."""
+
+    def __init__(self, path):
+        self.db = sqlite3.connect(path, isolation_level=None, timeout=TIMEOUT, check_same_thread=False)
+        self.db.execute("BEGIN")
+        self.db.execute("SELECT count(*) FROM gfx").fetchall()
+
+    def release(self):
+        self.db.execute("COMMIT")
+        self.db.close()
 
 
 def first_run_stores_the_defaults(executable, server, work):
@@ -99,11 +152,7 @@ def first_run_stores_the_defaults(executable, server, work):
 
 def toggles_recreate_the_window_and_rewrite_the_row(executable, server, work):
     data_home = os.path.join(work, "toggles")
-    os.makedirs(os.path.join(data_home, TITLE))
-    sqlite(settings_file(data_home),
-           SCHEMA.replace("CREATE TABLE", "CREATE TABLE IF NOT EXISTS") + ";"
-           "PRAGMA user_version = 1;"
-           "INSERT INTO gfx (id, width, height, fullscreen, border) VALUES (1, 640, 480, 0, 1);")
+    stored_user_folder(data_home, 640, 480, 0, 1)
 
     game = Game(executable, server, data_home)
     try:
@@ -152,6 +201,173 @@ def toggles_recreate_the_window_and_rewrite_the_row(executable, server, work):
     expect("row after the run", stored_row(data_home), "1|640|480|0|1")
 
 
+def windows_are_centred_on_the_screen(executable, server, work):
+    # The window library alone centres the height against the screen's
+    # width: the first and last windows would hang 66 pixels off the bottom.
+    cases = [
+        ("a stored window", (1024, 900, 0, 1), None, (128, 62)),
+        ("a stored borderless window", (800, 600, 0, 0), None, (240, 212)),
+        ("a stored window larger than the screen", (1600, 1200, 0, 1), None, (0, 0)),
+        ("leaving full screen", (1024, 900, 1, 1), "alt+Return", (128, 62)),
+    ]
+    for name, row, keys, position in cases:
+        data_home = os.path.join(work, "placed", name.replace(" ", "-"))
+        stored_user_folder(data_home, *row)
+        game = Game(executable, server, data_home)
+        try:
+            window = game.wait_for_window()
+            if keys:
+                game.press(window, keys)
+                window = game.wait_for_window(not_this=window)
+            width, height = row[0], row[1]
+            wanted = position + (width, height)
+            try:
+                wait_until("the window in place", lambda: window_rect(server, window) == wanted, timeout=10)
+            except Failure:
+                raise Failure("%s: the window is at %r, wanted %r" % (name, window_rect(server, window), wanted))
+            x, y, _, _ = wanted
+            if width <= SCREEN[0] and height <= SCREEN[1] and not (
+                    x >= 0 and y >= 0 and x + width <= SCREEN[0] and y + height <= SCREEN[1]):
+                raise Failure("%s: the window is not wholly on the screen" % name)
+            game.close(window)
+            expect(name + ": exit status", game.wait_for_exit(), 0)
+        finally:
+            game.kill()
+
+
+def failed_saves_during_play_are_warnings(executable, server, work):
+    """Each case does something to the settings file while the game plays,
+    then Control+Return re-creates the window: the game saves, or warns and
+    plays on, and its next save works once the cause has gone."""
+    def short_read(data_home):
+        lock = ReadLock(settings_file(data_home))
+        threading.Timer(0.5, lock.release).start()
+        return None
+
+    def long_read(data_home):
+        return ReadLock(settings_file(data_home))
+
+    def removed_folder(data_home):
+        shutil.rmtree(os.path.join(data_home, TITLE))
+        return None
+
+    def full_disk(data_home):
+        filler = os.path.join(data_home, "filler")
+        fd = os.open(filler, os.O_WRONLY | os.O_CREAT)
+        try:
+            while True:
+                os.write(fd, b"x" * 512)
+        except OSError:
+            pass
+        finally:
+            os.close(fd)
+        return Cleared(lambda: os.remove(filler))
+
+    # name, cause, what the warning says (None: no warning), the row after
+    cases = [
+        ("a read shorter than the busy timeout", short_read, None, "1|640|480|0|0"),
+        ("a read longer than the busy timeout", long_read, "database is locked", "1|640|480|0|1"),
+        ("the user folder removed", removed_folder, "the file was removed or moved while the game ran", None),
+        # SQLite rolls the open transaction back on a full disk.
+        ("a full disk", full_disk, "database or disk is full", "1|640|480|0|1"),
+    ]
+    for name, cause, reason, row in cases:
+        data_home = os.path.join(work, "saves", name.replace(" ", "-"))
+        os.makedirs(data_home)
+        if cause is full_disk and not mount_small_disk(data_home):
+            print("skip a full disk: no small file system can be mounted here")
+            continue
+        try:
+            try_save_during_play(executable, server, data_home, name, cause, reason, row)
+        finally:
+            if cause is full_disk:
+                subprocess.run(["umount", data_home], capture_output=True, timeout=TIMEOUT)
+
+
+class Cleared:
+    """A cause that is undone by release()."""
+
+    def __init__(self, undo):
+        self.release = undo
+
+
+def mount_small_disk(folder):
+    """Mounts a file system of 256 KiB on folder; False when that cannot be
+    done here (not root, or no right to mount)."""
+    if os.geteuid() != 0:
+        return False
+    result = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=256k", "tmpfs", folder],
+                            capture_output=True, timeout=TIMEOUT)
+    return result.returncode == 0
+
+
+def try_save_during_play(executable, server, data_home, name, cause, reason, row):
+    """Starts the game, brings the cause about, re-creates the window with
+    Control+Return and checks the warning (or none), the row once the cause
+    has gone and the next save, and a normal end."""
+    stored_user_folder(data_home, 640, 480, 0, 1)
+    game = Game(executable, server, data_home)
+    lock = None
+    try:
+        window = game.wait_for_window()
+        wait_for_row(game, "1|640|480|0|1")
+        wait_for_play(game, data_home)
+        lock = cause(data_home)
+        game.press(window, "ctrl+Return")
+        window = game.wait_for_window(not_this=window)
+        if reason is not None:
+            wait_until(name + ": the warning", lambda: warnings_of(game))
+            expect(name + ": warning", warnings_of(game),
+                   ["Warning: Cannot save the window settings '%s': %s" % (settings_file(data_home), reason)])
+        if lock is not None:
+            lock.release()
+        if row is not None:
+            wait_for_row(game, row)
+            # Read from the live file: a failed commit must not keep others out.
+            expect(name + ": the row read beside the game", stored_row(data_home), row)
+            # The store saves again at the next toggle.
+            game.press(window, "alt+Return")
+            window = game.wait_for_window(not_this=window)
+            wait_for_row(game, "1|640|480|1|0")
+        time.sleep(0.5)
+        game.check_running()
+        game.close(window)
+        expect(name + ": exit status", game.wait_for_exit(), 0)
+    finally:
+        game.kill()
+    if reason is None:
+        expect(name + ": warnings", warnings_of(game), [])
+    expect(name + ": sanitizer reports", sanitizer_reports(game.output()), [])
+
+
+def stop_signals_shut_down_as_a_close(executable, server, work):
+    # name, signal, key pressed just before it
+    cases = [
+        ("SIGTERM during play", signal.SIGTERM, None),
+        ("SIGINT during a level change", signal.SIGINT, "z"),
+        ("SIGHUP during play", signal.SIGHUP, None),
+    ]
+    for name, number, key in cases:
+        data_home = os.path.join(work, "signals", name.replace(" ", "-"))
+        stored_user_folder(data_home, 640, 480, 0, 1)
+        game = Game(executable, server, data_home)
+        try:
+            window = game.wait_for_window()
+            # The journal must be gone after the shut-down.
+            wait_for_play(game, data_home)
+            if key:
+                game.press(window, key)
+                time.sleep(0.1)
+            game.process.send_signal(number)
+            expect(name + ": exit status", game.wait_for_exit(), 0)
+        finally:
+            game.kill()
+        expect(name + ": sanitizer reports", sanitizer_reports(game.output()), [])
+        expect(name + ": errors and warnings", unexpected_messages(game.output()), [])
+        expect(name + ": stored row", stored_row(data_home), "1|640|480|0|1")
+        expect(name + ": journals left", journals(data_home), [])
+
+
 def failures_end_with_a_message(executable, server, work):
     blocked = os.path.join(work, "blocked")
     os.makedirs(blocked)
@@ -175,6 +391,29 @@ def failures_end_with_a_message(executable, server, work):
             raise Failure(name + ": no error message in:\n" + game.output())
 
 
+def a_second_copy_ends_with_a_message(executable, server, work):
+    data_home = os.path.join(work, "two copies")
+    stored_user_folder(data_home, 640, 480, 0, 1)
+    first = Game(executable, server, data_home)
+    try:
+        window = first.wait_for_window()
+        second = Game(executable, server, data_home)
+        try:
+            expect("the second copy's exit status", second.wait_for_exit(), 1)
+        finally:
+            second.kill()
+        expect("the second copy's message",
+               [line for line in second.output().splitlines() if line.startswith("Error: ")],
+               ["Error: Cannot use the window settings '%s': database is locked "
+                "(another copy of the game is most likely running)" % settings_file(data_home)])
+        first.check_running()
+        first.close(window)
+        expect("the first copy's exit status", first.wait_for_exit(), 0)
+    finally:
+        first.kill()
+    expect("row after both", stored_row(data_home), "1|640|480|0|1")
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
@@ -184,7 +423,9 @@ def main():
     server = XServer()
     try:
         return run_tests((first_run_stores_the_defaults, toggles_recreate_the_window_and_rewrite_the_row,
-                          failures_end_with_a_message), executable, server, work)
+                          windows_are_centred_on_the_screen, failed_saves_during_play_are_warnings,
+                          stop_signals_shut_down_as_a_close, failures_end_with_a_message,
+                          a_second_copy_ends_with_a_message), executable, server, work)
     finally:
         server.stop()
         shutil.rmtree(work, ignore_errors=True)

@@ -296,7 +296,7 @@ TEST_F(PersistentDataTest, ALockedOrDamagedFileThrowsNamingTheFile)
     }
 }
 
-TEST_F(PersistentDataTest, ASecondStoreOnTheSameFileFailsAtOnceAsLocked)
+TEST_F(PersistentDataTest, ASecondStoreOnTheSameFileFailsAsLockedByAnotherCopy)
 {
     std::unique_ptr<PersistentData> first;
     OpenCapturingDump(first);
@@ -307,7 +307,8 @@ TEST_F(PersistentDataTest, ASecondStoreOnTheSameFileFailsAtOnceAsLocked)
         FAIL() << "two stores share one file";
     } catch (const SQLite3Exception& error) {
         EXPECT_EQ(error.GetErrorCode(), SQLITE_BUSY);
-        EXPECT_EQ(std::string(error.what()), "Cannot open the saved game values '" + Path() + "': database is locked");
+        EXPECT_EQ(std::string(error.what()), "Cannot open the saved game values '" + Path()
+                      + "': database is locked (another copy of the game is most likely running)");
     }
     // The first store is untouched by the failed one.
     first->SetString("mine", "2");

@@ -141,4 +141,6 @@ TEST_F(StatementTest, FailuresThrowWithTheConnectionsCode)
         EXPECT_EQ(error.GetErrorCode(), SQLITE_CONSTRAINT);
         EXPECT_STREQ(error.what(), "UNIQUE constraint failed: t.id");
     }
+    // The failed statement can be bound and run again.
+    EXPECT_NO_THROW(insert->Execute(2, std::string("next")));
 }

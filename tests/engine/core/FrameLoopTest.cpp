@@ -12,11 +12,13 @@
 #include "engine/input/JoystickObserver.h"
 #include "engine/input/KeyboardObserver.h"
 #include "engine/core/ServiceFactory.h"
+#include "engine/core/StopSignals.h"
 #include "support/GlTestContext.h"
 #include "support/NoGameHooks.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -61,11 +63,13 @@ std::string SizeText(const ScreenSize& size)
 }
 
 // One event of a script: what the window reports, the event clock's time
-// when it does, and for a resize the window's size from then on.
+// when it does, and for a resize the window's size from then on; or, with a
+// signal number, a signal that comes to the process at that point.
 struct Scripted {
     WindowEvent event;
     float time = 0.0f;
     std::optional<ScreenSize> size;
+    int signal = 0;
 };
 using Pass = std::vector<Scripted>;
 
@@ -95,6 +99,13 @@ Scripted Key(Type type, int code, float time, bool alt = false, bool control = f
 
 Scripted Press(int code, float time) { return Key(Type::KeyPressed, code, time); }
 Scripted Release(int code, float time) { return Key(Type::KeyReleased, code, time); }
+
+Scripted Signal(int number)
+{
+    Scripted scripted;
+    scripted.signal = number;
+    return scripted;
+}
 
 Scripted Button(Type type, unsigned joystick, unsigned button, float time)
 {
@@ -147,9 +158,9 @@ public:
     {
         if (m_pass >= m_passes.size())
             throw std::logic_error("the loop ran past its script");
-        if (m_next < m_passes[m_pass].size()) {
-            Deliver(m_passes[m_pass][m_next++], event);
-            return true;
+        while (m_next < m_passes[m_pass].size()) {
+            if (Deliver(m_passes[m_pass][m_next++], event))
+                return true;
         }
         ++m_pass;
         m_next = 0;
@@ -161,8 +172,8 @@ public:
         m_log.push_back("wait");
         if (m_pass >= m_passes.size() || m_next >= m_passes[m_pass].size())
             throw std::logic_error("the loop waits for an event that never comes");
-        Deliver(m_passes[m_pass][m_next++], event);
-        return true;
+        // A signal ends the wait as the real window's wait ends, with nothing.
+        return Deliver(m_passes[m_pass][m_next++], event);
     }
 
     WindowSettings& GetSettings() override { return m_settings; }
@@ -180,12 +191,18 @@ public:
     void Display() override { m_log.push_back("display"); }
 
 private:
-    void Deliver(const Scripted& scripted, WindowEvent& event)
+    // False for a signal, which is raised instead of reported.
+    bool Deliver(const Scripted& scripted, WindowEvent& event)
     {
+        if (scripted.signal != 0) {
+            std::raise(scripted.signal);
+            return false;
+        }
         m_clock.SetNow(scripted.time);
         if (scripted.size)
             m_size = *scripted.size;
         event = scripted.event;
+        return true;
     }
 
     std::vector<Pass> m_passes;
@@ -300,7 +317,8 @@ Log RunScript(const std::vector<Pass>& passes)
         application.GetTaskManager()->AddTask(std::make_shared<RecordingTask>(log));
         ScriptedClock clock;
         ScriptedWindow window(passes, clock, log);
-        TorvEngine::FrameLoop loop(window, clock, application);
+        const TorvEngine::StopSignals stopSignals;
+        TorvEngine::FrameLoop loop(window, clock, application, &stopSignals);
         try {
             loop.Run();
         } catch (const std::logic_error& error) {
@@ -350,6 +368,14 @@ TEST(FrameLoop, ScriptedEventSequences)
          Join({{"create windowed without border", "graphics reset", "resized 800x600"}, Frame(A),
                {"create full screen without border", "graphics reset", "resized 1280x1024"}, Frame(B),
                {"pressed ret at 1.5", "released ret at 1.75"}, Frame(C), {"pressed ret at 2"}, Frame(D)})},
+        {"a stop signal is a close: the pass that sees it still handles its other events and draws",
+         {{}, {Press('a', 1.0f), Signal(SIGTERM), Press('b', 1.5f)}, {}},
+         Join({Frame(A), {"pressed a at 1", "pressed b at 1.5"}, Frame(B)})},
+        {"SIGINT stops the loop as SIGTERM does",
+         {{Signal(SIGINT)}, {}}, Frame(A)},
+        {"a stop signal while inactive ends the loop without a frame",
+         {{Plain(Type::LostFocus)}, {Signal(SIGHUP)}, {}},
+         {"deactivated", "wait"}},
         {"key and joystick events carry the event clock's time",
          {{Press('spc', 1.25f), Button(Type::JoystickButtonPressed, 1, 3, 1.5f), Axis(0, 'x', -0.5f, 1.75f),
            Button(Type::JoystickButtonReleased, 1, 3, 2.0f), Release('spc', 2.25f)},

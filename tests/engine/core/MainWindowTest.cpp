@@ -1,6 +1,10 @@
 #include "engine/core/MainWindow.h"
 
+#include "engine/core/WindowEvent.h"
+
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include <vector>
 
@@ -53,6 +57,22 @@ TEST(MainWindow, VideoModeFallsBackToTheDesktopWhenFullScreenIsNotOffered)
         EXPECT_EQ(mode.height, c.expected.height);
         EXPECT_EQ(mode.bitsPerPixel, c.expected.bitsPerPixel);
     }
+}
+
+// While the window has no focus the frame loop waits for events; the wait
+// must end by itself now and then, or a stop signal would go unseen.
+TEST(MainWindow, TheWaitForAnEventEndsWithoutOne)
+{
+    TorvEngine::MainWindow window({320, 240, false, false}, nullptr);
+    window.Open();
+    TorvEngine::WindowEvent event;
+    const auto start = std::chrono::steady_clock::now();
+    bool ended = false;
+    // A new window may still report an event or two of its own.
+    while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        ended = !window.WaitEvent(event);
+    EXPECT_TRUE(ended);
+    window.Close();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -186,6 +187,8 @@ TEST_F(PlatformSaveDataTest, SetUpVersionWithoutTheTableFailsToOpen)
     }
 }
 
+// The lock of a running copy is held for the whole run, so the message
+// says what it most likely is.
 TEST_F(PlatformSaveDataTest, SecondStoreOnTheSameFolderFailsWhileTheFirstIsOpen)
 {
     PlatformSaveData first(Folder());
@@ -194,5 +197,67 @@ TEST_F(PlatformSaveDataTest, SecondStoreOnTheSameFolderFailsWhileTheFirstIsOpen)
         FAIL() << "two stores share one settings file";
     } catch (const SQLite3::SQLite3Exception& error) {
         EXPECT_EQ(error.GetErrorCode(), SQLITE_BUSY);
+        EXPECT_EQ(std::string(error.what()), "Cannot use the window settings '" + File()
+            + "': database is locked (another copy of the game is most likely running)");
     }
+}
+
+// A save during play can fail for reasons outside the game. The failure
+// names the file and the reason, leaves the stored row as it was, and the
+// next save works once the cause has gone.
+TEST_F(PlatformSaveDataTest, AFailedSaveNamesTheFileKeepsTheRowAndTheNextSaveWorks)
+{
+    struct Case {
+        const char* name;
+        // Brings the cause about and keeps it while alive.
+        std::function<std::shared_ptr<void>(const std::string& file)> cause;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a reader holding the file past the busy timeout",
+         [](const std::string& file) -> std::shared_ptr<void> {
+             const auto db = std::make_shared<SQLite3::Db>(file, SQLITE_OPEN_READONLY);
+             auto select = db->Prepare("SELECT * FROM gfx;");
+             EXPECT_EQ(select->Step(), SQLITE_ROW);
+             return select;
+         },
+         "database is locked"},
+        {"the file moved away",
+         [](const std::string& file) -> std::shared_ptr<void> {
+             std::filesystem::rename(file, file + ".away");
+             return std::shared_ptr<void>(nullptr, [file](void*) { std::filesystem::rename(file + ".away", file); });
+         },
+         "the file was removed or moved while the game ran"},
+    };
+    const std::string storedRow = "SELECT width || ' ' || height || ' ' || fullscreen || ' ' || border FROM gfx;";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(File());
+        PlatformSaveData store(Folder());
+        store.Save(800, 600, false, true);
+        {
+            const auto cause = c.cause(File());
+            try {
+                store.Save(640, 480, false, false);
+                ADD_FAILURE() << "saved";
+            } catch (const SQLite3::SQLite3Exception& error) {
+                EXPECT_EQ(std::string(error.what()), "Cannot save the window settings '" + File() + "': " + c.reason);
+            }
+        }
+        EXPECT_EQ(Column(OpenFile(), storedRow), (std::vector<std::string> { "800 600 0 1" }));
+        store.Save(1024, 768, true, false);
+        EXPECT_EQ(Column(OpenFile(), storedRow), (std::vector<std::string> { "1024 768 1 0" }));
+    }
+}
+
+// A full disk or an I/O error makes SQLite roll the open transaction back.
+// A save must then not write past it (and then fail its commit): it begins
+// a new one, commits, and leaves one open for the next.
+TEST_F(PlatformSaveDataTest, ASaveAfterSQLiteEndedTheTransactionStillCommits)
+{
+    PlatformSaveData store(Folder());
+    store.GetDb()->Exec("ROLLBACK;");
+    EXPECT_NO_THROW(store.Save(640, 480, false, true));
+    EXPECT_EQ(sqlite3_get_autocommit(store.GetDb()->GetHandle()), 0);
+    EXPECT_EQ(Column(OpenFile(), "SELECT width FROM gfx;"), (std::vector<std::string> { "640" }));
 }
