@@ -44,6 +44,8 @@ using ProjectTest::MediaFolder;
 const char* const ProjectSignatureHex = "49 ed d5 f7 2b 4e 7b 45 ad 7d 51 00 dc 53 65 34";
 const char* const LevelSignatureHex = "b4 59 77 a9 a4 a9 ac 48 91 4c 49 c6 91 b3 01 6e";
 const ProjectRuntime::Colour Black{0.0f, 0.0f, 0.0f, 1.0f};
+// What a file that runs short is said to be, after its name.
+const char* const EndsEarly = "the data ends early, or is not gzip-compressed (UnexpectedEndOfFileException)";
 
 constexpr std::uint64_t StartLevelId = 100;
 constexpr std::uint64_t BirdClassId = 200;
@@ -228,15 +230,15 @@ TEST_F(ProjectRuntimeTest, ADamagedProjectFileIsRefusedNamingIt)
         {"the last signature byte differs", [&] { folder.WriteGzip("Media/project.pgame", wrongSignature); },
          "Supplied file is not a project for this platform."},
         {"the file is shorter than a signature",
-         [&] { folder.WriteGzip("Media/project.pgame", good.substr(0, 10)); }, "UnexpectedEndOfFileException"},
+         [&] { folder.WriteGzip("Media/project.pgame", good.substr(0, 10)); }, EndsEarly},
         {"the file ends inside a count",
          [&] { folder.WriteGzip("Media/project.pgame", good.substr(0, good.size() - 6)); },
-         "UnexpectedEndOfFileException"},
+         EndsEarly},
         {"a count promises more records than follow",
          [&] { folder.WriteGzip("Media/project.pgame", AllCountsZero().substr(0, 40) + HandBytes::Int32(1000)); },
-         "UnexpectedEndOfFileException"},
+         EndsEarly},
         {"the file is not gzip-compressed", [&] { folder.WriteRaw("Media/project.pgame", good); },
-         "UnexpectedEndOfFileException"},
+         EndsEarly},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,9 +337,9 @@ TEST_F(ProjectRuntimeTest, ADamagedLevelFileIsRefusedNamingIt)
     };
     const std::vector<Case> cases = {
         {"the first signature byte differs", wrongSignature, true, "Supplied file is not a level for this platform."},
-        {"the file ends inside an instance", good.substr(0, good.size() - 20), true, "UnexpectedEndOfFileException"},
-        {"the file is not gzip-compressed", good, false, "UnexpectedEndOfFileException"},
-        {"only the signature", HandBytes::Hex(LevelSignatureHex), true, "UnexpectedEndOfFileException"},
+        {"the file ends inside an instance", good.substr(0, good.size() - 20), true, EndsEarly},
+        {"the file is not gzip-compressed", good, false, EndsEarly},
+        {"only the signature", HandBytes::Hex(LevelSignatureHex), true, EndsEarly},
     };
     const auto project = Open();
     const std::string path = folder.Path("Media/Levels/Nest.plevel").string();
@@ -464,7 +466,7 @@ TEST_F(ProjectRuntimeTest, ADamagedTextureGroupIsRefusedNamingItAndNotCached)
             project->GetTextureGroup("cut", "cut.ptex");
             ADD_FAILURE() << "no exception";
         } catch (const TorvUtil::InvalidDataException& error) {
-            EXPECT_EQ(std::string(error.what()), "Texture group '" + path + "': UnexpectedEndOfFileException");
+            EXPECT_EQ(std::string(error.what()), "Texture group '" + path + "': " + EndsEarly);
         }
     }
 }
