@@ -290,7 +290,8 @@ def peak_memory_mib(pid):
 
 
 def sounds_that_claim_too_much_play_nothing(executable, server, work):
-    # Before they were checked, the sample took 2 GB and the music 7 GB.
+    # Before they were checked, each took a gigabyte: the sample its claimed
+    # data, the music one second of its claimed rate.
     game_path = copy_game(executable, work, "claims")
     media = os.path.join(os.path.dirname(game_path), "Media")
     sample = os.path.join(media, "Samples", "step.wav")
@@ -298,23 +299,24 @@ def sounds_that_claim_too_much_play_nothing(executable, server, work):
     with open(sample, "wb") as f:
         f.write(lying_wav(22050, 1 << 30))
     with open(music, "wb") as f:
-        f.write(lying_wav(0xF0000000, 64))
+        f.write(lying_wav(500000000, 64))
     game = Game(game_path, server, os.path.join(work, "claims", "data"))
     try:
         window = game.wait_for_window()
-        wait_until("the dump line", lambda: DUMP_LINE in game.output())
+        # The samples are loaded before the start level, whose music plays
+        # when it is.
+        wait_until("the start level on screen", lambda: game.check_running() or not missing_colours(server))
         peak = peak_memory_mib(game.process.pid)
         game.close(window)
         expect("exit status", game.wait_for_exit(), 0)
     finally:
         game.kill()
-    output = game.output()
-    messages = unexpected_messages(output)
+    if peak > 768:
+        raise Failure("the game's peak memory was %.0f MiB" % peak)
+    messages = unexpected_messages(game.output())
     expect("warnings", [sum(1 for line in messages if path in line) for path in (sample, music)], [1, 1])
     expect("errors and other warnings", [line for line in messages if sample not in line and music not in line],
            [])
-    if peak > 768:
-        raise Failure("the game's peak memory was %.0f MiB" % peak)
 
 
 def main():
