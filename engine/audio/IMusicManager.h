@@ -16,7 +16,7 @@ public:
 
     virtual void Stop() = 0;
     // Returns true when the music was started; false when it cannot be opened
-    // or there is no audio device.
+    // or decoded (with a warning naming the file) or there is no audio device.
     virtual bool Play(const std::string& path, bool loop) = 0;
     // volume is a factor of the usual music volume, until the next Play.
     virtual void SetVolume(float volume) = 0;

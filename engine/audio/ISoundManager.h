@@ -12,8 +12,8 @@ class Application;
 namespace TorvAudio {
 
 // Plays short samples, loaded once by name, at positions in world pixels.
-// Fails silently: a sample that does not load is not kept, and a sound that
-// cannot be played is skipped.
+// A sample that does not load is not kept (with a warning naming its file),
+// and a sound that cannot be played is skipped.
 class ISoundManager {
 public:
     virtual ~ISoundManager() = default;

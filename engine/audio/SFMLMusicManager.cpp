@@ -1,6 +1,7 @@
 #include "engine/audio/SFMLMusicManager.h"
 
 #include "engine/audio/AudioContext.h"
+#include "engine/audio/SoundFileOpener.h"
 
 namespace TorvAudio {
 
@@ -34,8 +35,20 @@ bool SFMLMusicManager::Play(const std::string& path, bool loop)
 {
     if (!HasAudioContext())
         return false;
-    if (!m_music->openFromFile(path))
+    std::unique_ptr<RegularFileStream> stream = OpenCheckedSoundFile(path, "music file");
+    if (!stream) {
+        // As a failed open in the library would have: the old piece stops.
+        m_music->stop();
         return false;
+    }
+    // The library stops the old piece, and is done with its stream, before
+    // it opens the new one.
+    if (!m_music->openFromStream(*stream)) {
+        m_stream.reset();
+        WarnUnplayable(path, "music file", "the audio library cannot decode it");
+        return false;
+    }
+    m_stream = std::move(stream);
     m_music->setLoop(loop);
     m_music->setVolume(MusicVolume);
     m_music->play();

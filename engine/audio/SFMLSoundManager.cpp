@@ -1,8 +1,13 @@
 #include "engine/audio/SFMLSoundManager.h"
 
 #include "engine/audio/AudioContext.h"
+#include "engine/audio/SoundFileOpener.h"
 
+#include <SFML/Audio/InputSoundFile.hpp>
 #include <SFML/Audio/Listener.hpp>
+
+#include <algorithm>
+#include <vector>
 
 namespace TorvAudio {
 
@@ -11,6 +16,39 @@ namespace {
 const float MinimumDistance = 520.0f;
 const float Attenuation = 1.0f;
 const float ListenerHeight = 10.0f;
+const std::size_t FirstPieceSamples = 64 * 1024;
+
+// The library's own load sizes its buffer from the sample count the file
+// declares, which for compressed files no header check can prove. Read in
+// pieces, the first of FirstPieceSamples and each later one as large as all
+// before it, a false count runs out of data having taken no more memory than
+// a small multiple of what the file really held. Returns the fault in words,
+// empty when the buffer was filled.
+std::string DecodeInPieces(sf::InputStream& stream, sf::SoundBuffer& buffer)
+{
+    sf::InputSoundFile file;
+    if (!file.openFromStream(stream))
+        return "the audio library cannot decode it";
+    const sf::Uint64 declared = file.getSampleCount();
+    if (declared == 0)
+        return "it holds no samples";
+    std::vector<sf::Int16> samples;
+    std::size_t done = 0;
+    while (done < declared) {
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<sf::Uint64>(declared - done, std::max(FirstPieceSamples, done)));
+        samples.resize(done + piece);
+        const sf::Uint64 got = file.read(samples.data() + done, piece);
+        done += static_cast<std::size_t>(got);
+        if (got < piece)
+            break;
+    }
+    if (done < declared)
+        return "it holds " + std::to_string(done) + " of the " + std::to_string(declared) + " samples it declares";
+    if (!buffer.loadFromSamples(samples.data(), done, file.getChannelCount(), file.getSampleRate()))
+        return "the audio library cannot decode it";
+    return {};
+}
 
 } // namespace
 
@@ -42,9 +80,15 @@ void SFMLSoundManager::Load(const std::string& name, const std::string& path)
 {
     if (!HasAudioContext())
         return;
-    auto buffer = std::make_unique<sf::SoundBuffer>();
-    if (!buffer->loadFromFile(path))
+    const std::unique_ptr<RegularFileStream> stream = OpenCheckedSoundFile(path, "sound file");
+    if (!stream)
         return;
+    auto buffer = std::make_unique<sf::SoundBuffer>();
+    const std::string fault = DecodeInPieces(*stream, *buffer);
+    if (!fault.empty()) {
+        WarnUnplayable(path, "sound file", fault);
+        return;
+    }
     m_buffers.emplace(name, std::move(buffer));
 }
 

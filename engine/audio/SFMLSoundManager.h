@@ -24,6 +24,9 @@ public:
     ~SFMLSoundManager() override;
 
     bool IsLoaded(const std::string& name) const override;
+    // A file that cannot be opened, fails SoundFileCheck or does not decode
+    // prints a warning and is not kept; a path that names no regular file
+    // throws (see OpenCheckedSoundFile).
     void Load(const std::string& name, const std::string& path) override;
     // Takes the lowest-numbered stopped voice; when all 32 are busy the sound
     // is dropped rather than cutting one short.

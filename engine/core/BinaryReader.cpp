@@ -1,14 +1,10 @@
 #include "engine/core/BinaryReader.h"
 
+#include "engine/core/RegularFile.h"
+
 #include <boost/iostreams/device/file_descriptor.hpp>
 #include <boost/iostreams/filter/gzip.hpp>
 #include <boost/iostreams/filtering_stream.hpp>
-
-#include <cerrno>
-#include <ios>
-#include <system_error>
-
-#include <fcntl.h>
 
 namespace TorvUtil {
 
@@ -91,12 +87,9 @@ std::vector<unsigned char> BinaryReader::ReadBytes(int count)
 std::unique_ptr<BinaryReader> OpenReader(const boost::filesystem::path& path)
 {
     namespace io = boost::iostreams;
-    // Opened here rather than by the file source, whose failure does not say which file it was.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) {
-        throw std::ios_base::failure("Cannot open data file \"" + path.string() + "\"",
-                                     std::error_code(errno, std::system_category()));
-    }
+    // Opened here rather than by the file source, whose failure does not say
+    // which file it was, and which would wait for ever on a named pipe.
+    const int descriptor = RegularFile(path, "data file").Release();
     auto stream = std::make_unique<io::filtering_istream>();
     stream->push(io::gzip_decompressor(15, 4096));
     stream->push(io::file_descriptor_source(descriptor, io::close_handle));

@@ -68,8 +68,9 @@ private:
     std::unique_ptr<std::istream> m_stream;
 };
 
-// Opens a gzip-compressed data file. A file that cannot be opened throws
-// std::ios_base::failure naming the file; data that is not gzip fails on the
+// Opens a gzip-compressed data file. A file that cannot be opened, or that is
+// not a regular file (a named pipe, a folder, a device), throws
+// std::ios_base::failure naming the file, without waiting on it; data that is not gzip fails on the
 // first read as UnexpectedEndOfFileException.
 std::unique_ptr<BinaryReader> OpenReader(const boost::filesystem::path& path);
 

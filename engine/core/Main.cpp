@@ -1,6 +1,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/MainWindow.h"
+#include "engine/core/PlainCause.h"
 #include "engine/core/Platform.h"
 #include "engine/core/PlatformSaveData.h"
 #include "engine/core/SFMLFrameClock.h"
@@ -37,7 +38,7 @@ int RunGame()
 
     const boost::filesystem::path resourceDirectory = TorvUtil::GetExecutablePath().parent_path();
     const boost::filesystem::path userDirectory = TorvUtil::GetAppDataPath() / TorvEngine::WindowTitle;
-    boost::filesystem::create_directories(userDirectory);
+    TorvUtil::CreateUserDirectory(userDirectory);
 
     TorvEngine::WindowSettings settings;
     TorvUtil::PlatformSaveData store(userDirectory.string());
@@ -73,7 +74,7 @@ int main()
     try {
         return RunGame();
     } catch (const std::exception& error) {
-        std::cerr << "Error: " << error.what() << std::endl;
+        std::cerr << "Error: " << TorvUtil::PlainCause(error) << std::endl;
     } catch (...) {
         std::cerr << "Error: unknown exception" << std::endl;
     }

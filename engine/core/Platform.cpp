@@ -3,8 +3,11 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <X11/Xlib.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +20,13 @@ std::string GetEnvironment(const char* name)
 {
     const char* value = std::getenv(name);
     return value != nullptr ? std::string(value) : std::string();
+}
+
+[[noreturn]] void ThrowUserDirectoryError(const boost::filesystem::path& folder, const std::string& cause)
+{
+    throw std::runtime_error("Cannot use the game's user folder '" + folder.string() + "': " + cause +
+                             ". It lies in $XDG_DATA_HOME, or in ~/.local/share when XDG_DATA_HOME is not set; "
+                             "set XDG_DATA_HOME to a folder you can write to.");
 }
 
 } // namespace
@@ -43,6 +53,18 @@ boost::filesystem::path GetAppDataPath()
         throw std::runtime_error(
             "Cannot find the user data folder: neither XDG_DATA_HOME nor HOME names an absolute folder");
     return home / ".local" / "share";
+}
+
+void CreateUserDirectory(const boost::filesystem::path& folder)
+{
+    boost::system::error_code error;
+    boost::filesystem::create_directories(folder, error);
+    if (error)
+        ThrowUserDirectoryError(folder, error.message());
+    // SQLite makes its journal beside each database, so the folder itself
+    // has to be writable, not only the files in it.
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        ThrowUserDirectoryError(folder, std::strerror(errno));
 }
 
 void RequireDisplay()

@@ -1,6 +1,7 @@
 #include "engine/renderer/FontFace.h"
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/RegularFile.h"
 
 #include <sstream>
 #include <string>
@@ -60,6 +61,8 @@ FT_ULong CharacterCode(char c)
 FontFace::FontFace(const boost::filesystem::path& path, int pixelSize)
     : m_path(path)
 {
+    // FreeType opens the file by name, and would wait for ever on a named pipe.
+    TorvUtil::RegularFile::RequireRegularIfPresent(path, "font file");
     FT_Library library = Library();
     if (FT_New_Face(library, path.string().c_str(), 0, &m_face) != 0) {
         m_face = nullptr;

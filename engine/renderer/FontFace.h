@@ -23,8 +23,9 @@ struct FontBitmap {
 // failure names the file.
 class FontFace {
 public:
-    // Throws InvalidDataException when the file cannot be opened as a face,
-    // FreeTypeException when FreeType cannot start or take the pixel size.
+    // Throws std::ios_base::failure when the path names something other than
+    // a regular file (a named pipe, a folder), InvalidDataException when the
+    // file cannot be opened as a face, FreeTypeException when FreeType cannot start or take the pixel size.
     FontFace(const boost::filesystem::path& path, int pixelSize);
     // Releases the face if Close() has not.
     ~FontFace();

@@ -1,6 +1,7 @@
 #include "game/components/TextComponent.h"
 
 #include "engine/core/Exceptions.h"
+#include "engine/core/PlainCause.h"
 #include "engine/renderer/Font.h"
 #include "engine/renderer/FontCharacters.h"
 #include "engine/renderer/RenderNode.h"
@@ -82,7 +83,12 @@ void TextComponent::MakeTextObjects(float scale)
     const int pixelSize =
         FontPixelSize::Clamp(static_cast<float>(fontSize) * scale, FontCharacterGlyphs(), MaxTextureSize());
     // Built before anything is replaced, so a font that fails leaves the old text.
-    std::shared_ptr<TorvEngine::Font> font = TorvEngine::Font::Get(path, pixelSize, TorvEngine::FontCharacters);
+    std::shared_ptr<TorvEngine::Font> font;
+    try {
+        font = TorvEngine::Font::Get(path, pixelSize, TorvEngine::FontCharacters);
+    } catch (const std::exception& error) {
+        TorvUtil::RethrowNamingFile("Font file", path, error);
+    }
     m_line = std::make_unique<TorvEngine::TextLine>(font, scale);
     m_block = std::make_unique<TorvEngine::TextBlock>(font, scale);
     m_font = std::move(font);

@@ -3,6 +3,7 @@
 #include "engine/core/BinaryReader.h"
 #include "engine/core/DataFileSignature.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/PlainCause.h"
 #include "engine/core/TimeStep.h"
 #include "engine/renderer/RenderScene.h"
 #include "engine/renderer/Renderer.h"
@@ -364,8 +365,8 @@ AnimationSet* LevelRuntime::ReadAnimationSet(const boost::filesystem::path& path
     const std::unique_ptr<TorvUtil::BinaryReader> reader = TorvUtil::OpenReader(path);
     try {
         return new AnimationSet(this, *reader);
-    } catch (const TorvUtil::DataException& error) {
-        throw TorvUtil::InvalidDataException("Animation set '" + path.string() + "': " + error.what());
+    } catch (const std::exception& error) {
+        TorvUtil::RethrowNamingFile("Animation set", path, error);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/BinaryReader.h"
 #include "engine/core/DataFileSignature.h"
 #include "engine/core/Exceptions.h"
+#include "engine/core/PlainCause.h"
 #include "engine/core/TaskManager.h"
 #include "engine/renderer/OpenGLESTexture2D.h"
 #include "game/components/BehaviourComponentFactory.h"
@@ -57,14 +58,6 @@ ProjectRuntime::Colour WithAlpha(const ProjectRuntime::Colour& colour, float alp
     return {colour.r, colour.g, colour.b, alpha};
 }
 
-// The data readers do not know which file they read; the message of a damaged
-// file has to say it, or the player cannot tell what to replace.
-[[noreturn]] void RethrowNamingFile(const char* kind, const boost::filesystem::path& path,
-                                    const TorvUtil::DataException& error)
-{
-    throw TorvUtil::InvalidDataException(std::string(kind) + " '" + path.string() + "': " + error.what());
-}
-
 }  // namespace
 
 ProjectRuntime::ProjectRuntime(TorvEngine::Application* application)
@@ -73,10 +66,12 @@ ProjectRuntime::ProjectRuntime(TorvEngine::Application* application)
     const boost::filesystem::path path = GetMediaPath(ProjectFileName);
     {
         const std::unique_ptr<TorvUtil::BinaryReader> reader = TorvUtil::OpenReader(path);
+        // The data readers do not know which file they read; the message of a
+        // damaged file has to say it, or the player cannot tell what to replace.
         try {
             ReadProjectFile(*reader);
-        } catch (const TorvUtil::DataException& error) {
-            RethrowNamingFile("Project file", path, error);
+        } catch (const std::exception& error) {
+            TorvUtil::RethrowNamingFile("Project file", path, error);
         }
     }
     LoadSamples();
@@ -199,8 +194,8 @@ void ProjectRuntime::LoadSamples()
     std::vector<SampleEntity*> samples;
     CollectSampleEntities(samples);
     for (SampleEntity* sample : samples) {
-        sounds->Load(sample->GetParameters().GetString("name", ""),
-                     GetMediaPath(SamplesFolder + sample->GetFileName()).string());
+        const std::string name = sample->GetParameters().GetString("name", "");
+        sounds->Load(name, ProjectFileNamed(SamplesFolder, *sample, "sample '" + name + "'").string());
     }
 }
 
@@ -217,7 +212,25 @@ BehaviourComponentFactory* ProjectRuntime::FindBehaviourFactory(const std::strin
 
 boost::filesystem::path ProjectRuntime::LevelPath(const LevelEntity& level) const
 {
-    return GetMediaPath(LevelsFolder + level.GetFileName());
+    return ProjectFileNamed(LevelsFolder, level, "level '" + level.GetId().ToString() + "'");
+}
+
+// The name is the project file's: a fault in it is reported as the project
+// file's, not as the folder or the file it would have led to.
+boost::filesystem::path ProjectRuntime::ProjectFileNamed(const std::string& folder, const FileEntity& entity,
+                                                         const std::string& owner) const
+{
+    const boost::filesystem::path project = GetMediaPath(ProjectFileName);
+    if (entity.GetFileName().empty()) {
+        throw TorvUtil::InvalidDataException("Project file '" + project.string() + "': " + owner +
+                                             " has an empty file name");
+    }
+    try {
+        return GetMediaPath(folder + entity.GetFileName());
+    } catch (const TorvUtil::DataException& error) {
+        throw TorvUtil::InvalidDataException("Project file '" + project.string() + "': " + owner + ": " +
+                                             error.what());
+    }
 }
 
 // Loaded before the task manager has started the fade task, whose start then
@@ -237,8 +250,8 @@ void ProjectRuntime::LoadLevel(const boost::filesystem::path& path, float fadeIn
     std::shared_ptr<LevelRuntime> level;
     try {
         level = std::make_shared<LevelRuntime>(GetApplication(), this, *reader);
-    } catch (const TorvUtil::DataException& error) {
-        RethrowNamingFile("Level file", path, error);
+    } catch (const std::exception& error) {
+        TorvUtil::RethrowNamingFile("Level file", path, error);
     }
     m_currentLevel = level;
     RequireTaskManager(GetApplication()).AddTask(level);
@@ -258,7 +271,7 @@ void ProjectRuntime::PlayLevelMusic(const LevelRuntime& level)
     if (wanted == nullptr || wanted == m_playingMusic) {
         return;
     }
-    music->Play(GetMediaPath(MusicFolder + wanted->GetFileName()).string(), true);
+    music->Play(ProjectFileNamed(MusicFolder, *wanted, "music '" + wanted->GetId().ToString() + "'").string(), true);
     m_playingMusic = wanted;
 }
 
@@ -330,9 +343,9 @@ void ProjectRuntime::ReadTextureGroup(const boost::filesystem::path& path)
         for (std::int32_t i = 0; i < count; ++i) {
             group.push_back(std::make_shared<TorvRenderer::OpenGLESTexture2D>(*reader));
         }
-    } catch (const TorvUtil::DataException& error) {
+    } catch (const std::exception& error) {
         m_textureGroupKey.clear();
-        RethrowNamingFile("Texture group", path, error);
+        TorvUtil::RethrowNamingFile("Texture group", path, error);
     } catch (...) {
         m_textureGroupKey.clear();
         throw;

@@ -30,6 +30,7 @@ class BufferedPointerInput;
 class ClassEntity;
 class EntityId;
 class FadeTask;
+class FileEntity;
 class LevelEntity;
 class LevelRuntime;
 class ModuleEntity;
@@ -122,6 +123,11 @@ private:
     void PlayLevelMusic(const LevelRuntime& level);
     void ReadTextureGroup(const boost::filesystem::path& path);
     boost::filesystem::path LevelPath(const LevelEntity& level) const;
+    // The media path of a file named in the project file; owner says whose
+    // name it is ("level '12'") in the message of a name that is empty or
+    // leaves its folder.
+    boost::filesystem::path ProjectFileNamed(const std::string& folder, const FileEntity& entity,
+                                             const std::string& owner) const;
     void LeaveTaskManager() noexcept;
 
     ProjectEntity* m_projectEntity = nullptr;

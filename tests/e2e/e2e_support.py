@@ -7,6 +7,7 @@ the reports of the sanitizer build, and the loop that runs a script's tests.
 """
 
 import os
+import re
 import select
 import shutil
 import struct
@@ -251,6 +252,16 @@ def unexpected_messages(output):
 def sanitizer_reports(output):
     """The lines of output that report a sanitizer finding."""
     return [line for line in output.splitlines() if any(mark in line for mark in SANITIZER_MARKS)]
+
+
+# An "Error: " line that gives nothing but an exception's class, after a
+# file's name or alone.
+BARE_CLASS_ERROR = re.compile(r"^Error: (.*: )?(std::)?[A-Za-z_]+(Exception|exception|bad_alloc|failure)$")
+
+
+def bare_class_errors(output):
+    """The "Error: " lines of output that do not say in words what is wrong."""
+    return [line for line in output.splitlines() if BARE_CLASS_ERROR.match(line)]
 
 
 def screenshot(server, path=None):

@@ -4,9 +4,13 @@
 With the Media the build wrote, the game shows its start level (the sky, the
 ground, the bird and the title in their colours), prints the persistent
 dictionary's dump line and ends with status 0 when its window is closed. A
-damaged project file, a missing level file, a missing font or a user folder
-it cannot write to end it with status 1 and an "Error: " line that names the
-file, and leave platform-data.db as it was.
+damaged project file, a missing level file, a missing font, a named pipe or
+a folder in place of a file, a bad file name in the project file, or a user
+folder it cannot write to end it with status 1 and an "Error: " line that
+names the file and says what is wrong in words (never an exception's class
+alone), and leave platform-data.db as it was; none of them hangs. Sound
+files whose headers claim more than they hold play nothing: the game runs on
+with one warning for each, without the memory they claim.
 
 Each run works on its own copy of the executable and its Media in a temporary
 folder, with its own user folder.
@@ -18,6 +22,7 @@ import gzip
 import os
 import shutil
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -26,8 +31,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from Xlib import X  # noqa: E402
 
-from e2e_support import (SCHEMA, SCREEN, TIMEOUT, TITLE, Failure, Game, XServer, expect,  # noqa: E402
-                         game_environment, run_tests, settings_file, sqlite, unexpected_messages, wait_until)
+from e2e_support import (SCHEMA, SCREEN, TIMEOUT, TITLE, Failure, Game, XServer, bare_class_errors,  # noqa: E402
+                         expect, game_environment, run_tests, settings_file, sqlite, unexpected_messages, wait_until)
 
 DUMP_LINE = "PersistentData::ReloadCache -"
 # The colours of the start level (content/), as 8-bit RGB.
@@ -146,8 +151,9 @@ def let_everyone_in(work):
 class Run:
     """One run to its end, optionally as another user."""
 
-    def __init__(self, executable, server, data_home, uid=None):
-        env = game_environment(executable, server, data_home, {"HOME": data_home} if uid is not None else None)
+    def __init__(self, executable, server, data_home, uid=None, extra_env=None):
+        extra = dict({"HOME": data_home} if uid is not None else {}, **(extra_env or {}))
+        env = game_environment(executable, server, data_home, extra)
         preexec = None
         if uid is not None:
             def preexec():
@@ -169,18 +175,54 @@ class Run:
         return self.log.read().decode(errors="replace")
 
 
+def replace_level_name(name):
+    """The project file's name of the start level becomes name."""
+    def change(data):
+        stored = b"meadow.plevel"
+        old = struct.pack("<i", len(stored)) + stored
+        if data.count(old) != 1:
+            raise Failure("the project file does not name meadow.plevel once")
+        encoded = name.encode()
+        return gzip.compress(data.replace(old, struct.pack("<i", len(encoded)) + encoded))
+    return lambda path: rewrite_gzip(path, change)
+
+
+def named_pipe(path):
+    os.remove(path)
+    os.mkfifo(path)
+
+
+def folder_in_place(path):
+    os.remove(path)
+    os.mkdir(path)
+
+
 def failures_end_with_a_message_naming_the_file(executable, server, work):
-    # Each case damages one file of its copy of the game: the file the
-    # message has to name. The last one takes the user folder's writing away.
+    # Each case damages one file of its copy of the game and names the file
+    # the message has to name; the last two take writing away from the user
+    # folder, and then from the home folder the user folder lies in.
     def gzip_rewrite(change):
         return lambda path: rewrite_gzip(path, change)
+    project = "Media/project.pgame"
+    level = "Media/Levels/meadow.plevel"
     cases = [
-        ("project file with a wrong signature", "Media/project.pgame", gzip_rewrite(flip_first_byte)),
-        ("truncated project file", "Media/project.pgame", gzip_rewrite(lambda data: gzip.compress(data[:30]))),
-        ("project file that is not gzip", "Media/project.pgame", gzip_rewrite(lambda data: data)),
-        ("missing level file", "Media/Levels/meadow.plevel", os.remove),
+        ("project file with a wrong signature", project, gzip_rewrite(flip_first_byte)),
+        ("truncated project file", project, gzip_rewrite(lambda data: gzip.compress(data[:30]))),
+        ("project file that is not gzip", project, gzip_rewrite(lambda data: data)),
+        ("missing level file", level, os.remove),
         ("missing font", "Media/Font/VeraBd.ttf", os.remove),
-        ("unwritable user folder", None, None),
+        ("named pipe in place of the start level", level, named_pipe),
+        ("folder in place of the start level", level, folder_in_place),
+        ("named pipe in place of the project file", project, named_pipe),
+        ("named pipe in place of a sample", "Media/Samples/step.wav", named_pipe),
+        ("named pipe in place of the music", "Media/Music/meadow.wav", named_pipe),
+        ("named pipe in place of the font", "Media/Font/VeraBd.ttf", named_pipe),
+        ("named pipe in place of an animation set", "Media/Anims/bird.panim", named_pipe),
+        # The name is the project file's, so the message has to name it.
+        ("start level whose name leaves its folder", project, replace_level_name("../../secret.lvl")),
+        ("start level with an empty name", project, replace_level_name("")),
+        ("unwritable user folder", None, "user"),
+        ("unwritable home folder", None, "home"),
     ]
     failed = []
     for index, (name, relative, damage) in enumerate(cases):
@@ -189,16 +231,24 @@ def failures_end_with_a_message_naming_the_file(executable, server, work):
         data_home = os.path.join(case_dir, "data")
         before = stored_settings(data_home)
         uid = None
+        extra_env = None
         if relative is None:
-            named = os.path.join(data_home, TITLE)
-            uid = make_unwritable(named)
+            if damage == "user":
+                named = os.path.join(data_home, TITLE)
+                uid = make_unwritable(named)
+            else:
+                home = os.path.join(case_dir, "home")
+                os.makedirs(home)
+                named = os.path.join(home, ".local", "share", TITLE)
+                uid = make_unwritable(home)
+                extra_env = {"HOME": home, "XDG_DATA_HOME": None}
             if uid is not None:
                 let_everyone_in(case_dir)
                 os.chmod(work, 0o755)
         else:
             named = os.path.join(os.path.dirname(game_path), relative)
             damage(named)
-        run = Run(game_path, server, data_home, uid)
+        run = Run(game_path, server, data_home, uid, extra_env)
         output = run.output()
         errors = [line for line in output.splitlines() if line.startswith("Error: ")]
         after = sqlite(settings_file(data_home), ".dump")
@@ -207,6 +257,10 @@ def failures_end_with_a_message_naming_the_file(executable, server, work):
             problems.append("exit status %d" % run.status)
         if not any(named in line for line in errors):
             problems.append("no \"Error: \" line naming %s" % named)
+        if bare_class_errors(output):
+            problems.append("an \"Error: \" line that gives only an exception's class")
+        if relative is None and not any("XDG_DATA_HOME" in line for line in errors):
+            problems.append("no word of XDG_DATA_HOME, which chooses the user folder")
         # The sanitizers report with status 1 too: their report is the fault.
         if "Sanitizer" in output or "runtime error:" in output:
             problems.append("a sanitizer report")
@@ -218,6 +272,53 @@ def failures_end_with_a_message_naming_the_file(executable, server, work):
         raise Failure("\n".join(failed))
 
 
+def lying_wav(rate, claimed_data_bytes, samples=32):
+    """A mono 16-bit WAV of samples silent samples whose header claims the
+    rate and the data size given."""
+    fmt = struct.pack("<HHIIHH", 1, 1, rate, (rate * 2) & 0xFFFFFFFF, 2, 16)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt
+    body += b"data" + struct.pack("<I", claimed_data_bytes) + bytes(2 * samples)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def peak_memory_mib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024.0
+    raise Failure("no VmHWM for the game")
+
+
+def sounds_that_claim_too_much_play_nothing(executable, server, work):
+    # Before they were checked, each took a gigabyte: the sample its claimed
+    # data, the music one second of its claimed rate.
+    game_path = copy_game(executable, work, "claims")
+    media = os.path.join(os.path.dirname(game_path), "Media")
+    sample = os.path.join(media, "Samples", "step.wav")
+    music = os.path.join(media, "Music", "meadow.wav")
+    with open(sample, "wb") as f:
+        f.write(lying_wav(22050, 1 << 30))
+    with open(music, "wb") as f:
+        f.write(lying_wav(500000000, 64))
+    game = Game(game_path, server, os.path.join(work, "claims", "data"))
+    try:
+        window = game.wait_for_window()
+        # The samples are loaded before the start level, whose music plays
+        # when it is.
+        wait_until("the start level on screen", lambda: game.check_running() or not missing_colours(server))
+        peak = peak_memory_mib(game.process.pid)
+        game.close(window)
+        expect("exit status", game.wait_for_exit(), 0)
+    finally:
+        game.kill()
+    if peak > 768:
+        raise Failure("the game's peak memory was %.0f MiB" % peak)
+    messages = unexpected_messages(game.output())
+    expect("warnings", [sum(1 for line in messages if path in line) for path in (sample, music)], [1, 1])
+    expect("errors and other warnings", [line for line in messages if sample not in line and music not in line],
+           [])
+
+
 def main():
     if len(sys.argv) != 2:
         print(__doc__, file=sys.stderr)
@@ -226,7 +327,8 @@ def main():
     work = tempfile.mkdtemp(prefix="nestwarden-e2e-project-")
     server = XServer()
     try:
-        return run_tests((shows_the_start_level, failures_end_with_a_message_naming_the_file),
+        return run_tests((shows_the_start_level, failures_end_with_a_message_naming_the_file,
+                          sounds_that_claim_too_much_play_nothing),
                          executable, server, work)
     finally:
         server.stop()

@@ -13,9 +13,10 @@ jump sounds play. Closing the window ends the game with status 0 and
 nothing reported.
 
 Damaged copies of the sample Media (each kind of data file cut short, with a
-wrong signature, not gzip-compressed, with a huge count) end the game with
-status 1 and an "Error: " line that names the damaged file, and leave
-platform-data.db as it was.
+wrong signature, not gzip-compressed, with a huge count, with a texture of a
+width that is no power of two or a level of no bytes) end the game with
+status 1 and an "Error: " line that names the damaged file and says what is
+wrong in words, and leave platform-data.db as it was.
 
 Usage: test_sample_game.py path/to/nestwarden
 Environment: TORV_SCREENSHOT=path.png keeps a small picture of level 1 as
@@ -36,8 +37,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from PIL import Image  # noqa: E402
 
-from e2e_support import (TIMEOUT, Failure, Keyboard, Player, XServer, built_with_address_sanitizer,  # noqa: E402
-                         centre_of, copy_game, crop, expect, key_colours, read_wave, resample,
+from e2e_support import (TIMEOUT, Failure, Keyboard, Player, XServer, bare_class_errors,  # noqa: E402
+                         built_with_address_sanitizer, centre_of, copy_game, crop, expect, key_colours, read_wave, resample,
                          sanitizer_reports, screenshot, settings_file, sound_onsets, source_folder, sqlite,
                          unexpected_messages, wait_for_screen, wave_audio_env, window_rect, windowed_user_folder)
 
@@ -294,14 +295,21 @@ def first_count_offset(data):
 
 
 # Each kind of data file the game reads: where its files are, the signature
-# it begins with (None: its first bytes are not checked), and where in the
-# uncompressed data a count stands.
+# it begins with (None: its first bytes are not checked), where in the
+# uncompressed data a count stands, and whether its first record is a
+# texture, right after that count.
 FILE_KINDS = [
-    ("project file", "project.pgame", PROJECT_SIGNATURE, project_count_offset),
-    ("level file", "Levels/*.plevel", LEVEL_SIGNATURE, level_count_offset),
-    ("animation set", "Anims/*.panim", ANIMATION_SET_SIGNATURE, first_count_offset),
-    ("texture group", "Texture Groups/*.ptex", None, first_count_offset),
+    ("project file", "project.pgame", PROJECT_SIGNATURE, project_count_offset, False),
+    ("level file", "Levels/*.plevel", LEVEL_SIGNATURE, level_count_offset, False),
+    ("animation set", "Anims/*.panim", ANIMATION_SET_SIGNATURE, first_count_offset, True),
+    ("texture group", "Texture Groups/*.ptex", None, first_count_offset, True),
 ]
+
+# In a texture record: after the 16-byte signature, the header words
+# compressed, word 1, level count, width, ... (nine in all), then the first
+# level's byte count.
+TEXTURE_WIDTH = 16 + 12
+TEXTURE_FIRST_LEVEL_BYTES = 16 + 36
 
 
 def cut_short(raw, data):
@@ -324,14 +332,27 @@ def huge_count(count_offset):
     return damage
 
 
+def first_texture_word(count_offset, word_offset, value):
+    """The first texture's word at word_offset (from the texture's start) set to value."""
+    def damage(raw, data):
+        offset = count_offset(data) + 4 + word_offset
+        return gzip.compress(data[:offset] + struct.pack("<i", value) + data[offset + 4:])
+    return damage
+
+
 def damage_cases():
     cases = []
-    for kind, pattern, signature, count_offset in FILE_KINDS:
+    for kind, pattern, signature, count_offset, textures in FILE_KINDS:
         cases.append(("%s cut short" % kind, pattern, cut_short))
         if signature is not None:
             cases.append(("%s with a wrong signature" % kind, pattern, wrong_signature))
         cases.append(("%s not gzip-compressed" % kind, pattern, not_gzip))
         cases.append(("%s with a huge count" % kind, pattern, huge_count(count_offset)))
+        if textures:
+            cases.append(("%s with a texture 100 texels wide" % kind, pattern,
+                          first_texture_word(count_offset, TEXTURE_WIDTH, 100)))
+            cases.append(("%s with a texture level of no bytes" % kind, pattern,
+                          first_texture_word(count_offset, TEXTURE_FIRST_LEVEL_BYTES, 0)))
     return cases
 
 
@@ -383,6 +404,8 @@ def damaged_media_ends_with_a_message_naming_the_file(executable, server, work):
         errors = [line for line in output.splitlines() if line.startswith("Error: ")]
         if not any(path in line for line in errors for path in damaged):
             problems.append("no \"Error: \" line naming the damaged file")
+        if bare_class_errors(output):
+            problems.append("an \"Error: \" line that gives only an exception's class")
         if sanitizer_reports(output):
             problems.append("a sanitizer report")
         after = sqlite(settings_file(data_home), ".dump")

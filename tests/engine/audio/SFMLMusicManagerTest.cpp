@@ -3,11 +3,19 @@
 #include "engine/audio/SFMLSoundManager.h"
 
 #include "WavFile.h"
+#include "support/AllocationCounter.h"
+#include "support/BoundedRun.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <ios>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,6 +56,57 @@ TEST_F(SFMLMusicManagerTest, PlaysAtNinetyAndScalesUntilTheNextPlay)
 
     manager.Stop();
     EXPECT_EQ(manager.GetMusic().getStatus(), sf::Music::Stopped);
+}
+
+// The stream's one-second buffer is sized from the sample rate (4 GHz here
+// took 7 GB), before anything is read: such a file is refused with one
+// warning naming it, and the piece that played stops, as when the library
+// cannot open a file.
+TEST_F(SFMLMusicManagerTest, MusicThatClaimsTooMuchIsNotPlayed)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"a sample rate of 4 GHz", AudioTest::WavBytes(0xf0000000u, 32, 64),
+         "it declares a sample rate of 4026531840 Hz (1 to 768000 can play)"},
+        {"a data chunk that claims 512 MiB", AudioTest::WavBytes(8000, 32, 512u << 20),
+         "its 'data' chunk claims 536870912 bytes, but only 64 follow in the file"},
+    };
+    SFMLMusicManager manager;
+    const std::string path = AudioTest::ScratchFolder() + "/claims.wav";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(manager.Play(musicPath, true));
+        AudioTest::WriteBytes(path, c.bytes);
+        AllocationCounter::ResetLargest();
+        ::testing::internal::CaptureStdout();
+        EXPECT_FALSE(manager.Play(path, true));
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_LT(AllocationCounter::Largest(), std::size_t{1} << 20);
+        EXPECT_EQ(printed, "Warning: cannot play music file '" + path + "': " + c.says + "\n");
+        EXPECT_EQ(manager.GetMusic().getStatus(), sf::Music::Stopped);
+    }
+}
+
+TEST_F(SFMLMusicManagerTest, APathThatIsNoRegularFileIsRefusedNamingIt)
+{
+    const std::string pipe = AudioTest::ScratchFolder() + "/pipe.ogg";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    SFMLMusicManager manager;
+    std::string message;
+    const bool finished = TestSupport::FinishesWithin(std::chrono::seconds(5), [&] {
+        try {
+            manager.Play(pipe, true);
+        } catch (const std::ios_base::failure& failure) {
+            message = failure.what();
+        }
+    });
+    ASSERT_TRUE(finished) << "the music waits on the file";
+    EXPECT_EQ(message, "Cannot open music file \"" + pipe + "\": it is a named pipe, not a regular file");
 }
 
 // Without a sound device no audio context is ever current: every call must

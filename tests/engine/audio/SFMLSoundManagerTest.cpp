@@ -2,16 +2,23 @@
 #include "engine/audio/SFMLSoundManager.h"
 
 #include "WavFile.h"
+#include "support/AllocationCounter.h"
+#include "support/BoundedRun.h"
 
 #include <SFML/Audio/Listener.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <ios>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -160,6 +167,72 @@ TEST_F(SFMLSoundManagerTest, LoadKeepsTheFirstGoodSampleOfAName)
 
     Play("long");
     EXPECT_EQ(VoiceSamples(0), LongSamples);
+}
+
+// The audio library would size its buffer from what these files claim (the
+// Ogg file's own load ends in std::bad_alloc); each is refused first, with
+// one warning that names it, and the game plays on without that sound.
+TEST_F(SFMLSoundManagerTest, ASampleThatClaimsMoreThanItHoldsIsRefusedWithoutTakingTheMemory)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(const std::string&)> write;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"a 108-byte WAV whose data chunk claims 512 MiB", "claims.wav",
+         [](const std::string& path) { AudioTest::WriteBytes(path, AudioTest::WavBytes(Rate, 32, 512u << 20)); },
+         "its 'data' chunk claims 536870912 bytes, but only 64 follow in the file"},
+        {"a WAV whose data chunk claims 4 GiB less one", "claims.wav",
+         [](const std::string& path) { AudioTest::WriteBytes(path, AudioTest::WavBytes(Rate, 32, 0xffffffffu)); },
+         "its 'data' chunk claims 4294967295 bytes, but only 64 follow in the file"},
+        {"an Ogg file whose last page claims 2^36 frames", "claims.ogg",
+         [](const std::string& path) { AudioTest::WriteOggClaiming(path, Rate, Rate, 1ull << 36); },
+         // Vorbis decodes whole blocks: a little more than the 8000 written.
+         "it holds 8192 of the 68719476736 samples it declares"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = AudioTest::ScratchFolder() + "/" + c.file;
+        c.write(path);
+        AllocationCounter::ResetLargest();
+        ::testing::internal::CaptureStdout();
+        manager.Load("claims", path);
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        EXPECT_LT(AllocationCounter::Largest(), std::size_t{1} << 20);
+        EXPECT_FALSE(manager.IsLoaded("claims"));
+        EXPECT_EQ(printed, "Warning: cannot play sound file '" + path + "': " + c.says + "\n");
+        Play("claims");
+        EXPECT_EQ(manager.GetVoice(0).getBuffer(), nullptr);
+    }
+}
+
+// Opening a named pipe waits for a writer for ever; the load is refused
+// before it opens anything, and the failure ends the game naming the file.
+TEST_F(SFMLSoundManagerTest, APathThatIsNoRegularFileIsRefusedNamingIt)
+{
+    const std::string folder = AudioTest::ScratchFolder();
+    const std::string pipe = folder + "/pipe.wav";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string directory = folder + "/folder.wav";
+    std::filesystem::create_directories(directory);
+    for (const std::string& path : {pipe, directory}) {
+        SCOPED_TRACE(path);
+        std::string message;
+        const bool finished = TestSupport::FinishesWithin(std::chrono::seconds(5), [&] {
+            try {
+                manager.Load("odd", path);
+            } catch (const std::ios_base::failure& failure) {
+                message = failure.what();
+            }
+        });
+        ASSERT_TRUE(finished) << "the load waits on the file";
+        EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << message;
+        EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
+        EXPECT_FALSE(manager.IsLoaded("odd"));
+    }
 }
 
 TEST_F(SFMLSoundManagerTest, ListenerStandsAboveThePlaneOfPlay)

@@ -7,19 +7,24 @@
 #include "engine/renderer/Font.h"
 #include "engine/renderer/FontCache.h"
 #include "engine/renderer/FontCharacters.h"
+#include "support/BoundedRun.h"
 #include "support/GlTestContext.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ios>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -263,6 +268,31 @@ TEST_F(FontTest, BadArgumentsAndFilesAreRefusedWithoutACacheEntry)
             c.check(e);
         }
         EXPECT_EQ(FontCache::Instance().GetEntryCount(), entries);
+    }
+}
+
+// FreeType opens by name, and an open of a named pipe waits for a writer for
+// ever: the face is refused before that, naming the file.
+TEST_F(FontTest, ANamedPipeOrAFolderIsRefusedNamingItWithoutWaiting)
+{
+    const std::filesystem::path home = std::getenv("HOME");
+    const std::string pipe = (home / "pipe.ttf").string();
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string folder = (home / "folder.ttf").string();
+    std::filesystem::create_directories(folder);
+    for (const std::string& path : {pipe, folder}) {
+        SCOPED_TRACE(path);
+        std::string message;
+        const bool finished = TestSupport::FinishesWithin(std::chrono::seconds(5), [&] {
+            try {
+                Font::Get(path, 9, FontCharacters);
+            } catch (const std::ios_base::failure& failure) {
+                message = failure.what();
+            }
+        });
+        ASSERT_TRUE(finished) << "the font waits on the file";
+        EXPECT_NE(message.find("Cannot open font file \"" + path + "\": it is a "), std::string::npos) << message;
     }
 }
 

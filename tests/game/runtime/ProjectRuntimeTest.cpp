@@ -44,6 +44,8 @@ using ProjectTest::MediaFolder;
 const char* const ProjectSignatureHex = "49 ed d5 f7 2b 4e 7b 45 ad 7d 51 00 dc 53 65 34";
 const char* const LevelSignatureHex = "b4 59 77 a9 a4 a9 ac 48 91 4c 49 c6 91 b3 01 6e";
 const ProjectRuntime::Colour Black{0.0f, 0.0f, 0.0f, 1.0f};
+// What a file that runs short is said to be, after its name.
+const char* const EndsEarly = "the data ends early, or is not gzip-compressed (UnexpectedEndOfFileException)";
 
 constexpr std::uint64_t StartLevelId = 100;
 constexpr std::uint64_t BirdClassId = 200;
@@ -228,15 +230,15 @@ TEST_F(ProjectRuntimeTest, ADamagedProjectFileIsRefusedNamingIt)
         {"the last signature byte differs", [&] { folder.WriteGzip("Media/project.pgame", wrongSignature); },
          "Supplied file is not a project for this platform."},
         {"the file is shorter than a signature",
-         [&] { folder.WriteGzip("Media/project.pgame", good.substr(0, 10)); }, "UnexpectedEndOfFileException"},
+         [&] { folder.WriteGzip("Media/project.pgame", good.substr(0, 10)); }, EndsEarly},
         {"the file ends inside a count",
          [&] { folder.WriteGzip("Media/project.pgame", good.substr(0, good.size() - 6)); },
-         "UnexpectedEndOfFileException"},
+         EndsEarly},
         {"a count promises more records than follow",
          [&] { folder.WriteGzip("Media/project.pgame", AllCountsZero().substr(0, 40) + HandBytes::Int32(1000)); },
-         "UnexpectedEndOfFileException"},
+         EndsEarly},
         {"the file is not gzip-compressed", [&] { folder.WriteRaw("Media/project.pgame", good); },
-         "UnexpectedEndOfFileException"},
+         EndsEarly},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,9 +337,9 @@ TEST_F(ProjectRuntimeTest, ADamagedLevelFileIsRefusedNamingIt)
     };
     const std::vector<Case> cases = {
         {"the first signature byte differs", wrongSignature, true, "Supplied file is not a level for this platform."},
-        {"the file ends inside an instance", good.substr(0, good.size() - 20), true, "UnexpectedEndOfFileException"},
-        {"the file is not gzip-compressed", good, false, "UnexpectedEndOfFileException"},
-        {"only the signature", HandBytes::Hex(LevelSignatureHex), true, "UnexpectedEndOfFileException"},
+        {"the file ends inside an instance", good.substr(0, good.size() - 20), true, EndsEarly},
+        {"the file is not gzip-compressed", good, false, EndsEarly},
+        {"only the signature", HandBytes::Hex(LevelSignatureHex), true, EndsEarly},
     };
     const auto project = Open();
     const std::string path = folder.Path("Media/Levels/Nest.plevel").string();
@@ -362,6 +364,51 @@ TEST_F(ProjectRuntimeTest, ADamagedLevelFileIsRefusedNamingIt)
         ADD_FAILURE() << "no exception";
     } catch (const std::ios_base::failure& error) {
         EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    }
+}
+
+// A file name that is empty or climbs out of its folder is the project
+// file's fault: the message names the project file and whose name it is, not
+// the folder or the file the name would have led to.
+TEST_F(ProjectRuntimeTest, ABadFileNameInTheProjectIsReportedAsTheProjectFiles)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DataWriter::ProjectFile&)> damage;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"a start level whose name leaves its folder",
+         [](DataWriter::ProjectFile& file) { file.levels[0].fileName = "../../secret.lvl"; },
+         "level '100': File name leaves its folder: '/Media/Levels/../../secret.lvl'"},
+        {"a start level with an empty name", [](DataWriter::ProjectFile& file) { file.levels[0].fileName = ""; },
+         "level '100' has an empty file name"},
+        {"a sample whose name leaves its folder",
+         [](DataWriter::ProjectFile& file) { file.samples = {{400, {{"name", "jump"}}, "../../jump.wav"}}; },
+         "sample 'jump': File name leaves its folder: 'Media/Samples/../../jump.wav'"},
+        {"a sample with an empty name",
+         [](DataWriter::ProjectFile& file) { file.samples = {{400, {{"name", "jump"}}, ""}}; },
+         "sample 'jump' has an empty file name"},
+        {"music whose name leaves its folder",
+         [](DataWriter::ProjectFile& file) {
+             file.music = {{300, {}, "../Levels/Nest.plevel"}};
+             file.levels[0] = ProjectTest::LevelNamed(StartLevelId, "Nest", 300);
+         },
+         "music '300': File name leaves its folder: 'Media/Music/../Levels/Nest.plevel'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataWriter::ProjectFile file = TwoLevelProject();
+        c.damage(file);
+        folder.WriteProject(file);
+        folder.WriteLevel("Nest.plevel", ProjectTest::LoggedLevel(file.levels[0], "nest"));
+        try {
+            const auto project = Open();
+            project->Start();
+            ADD_FAILURE() << "no exception";
+        } catch (const TorvUtil::InvalidDataException& error) {
+            EXPECT_EQ(std::string(error.what()), "Project file '" + ProjectPath() + "': " + c.says);
+        }
     }
 }
 
@@ -448,6 +495,8 @@ TEST_F(ProjectRuntimeTest, TheTextureGroupIsReadOncePerKey)
     EXPECT_THROW(project->GetTextureGroup("forest", "a.ptex"), std::ios_base::failure);
 }
 
+// Each message names the group's file and says in words what is wrong with
+// it, never only an exception's class; the broken group is not cached.
 TEST_F(ProjectRuntimeTest, ADamagedTextureGroupIsRefusedNamingItAndNotCached)
 {
     folder.WriteProject(TwoLevelProject());
@@ -455,16 +504,42 @@ TEST_F(ProjectRuntimeTest, ADamagedTextureGroupIsRefusedNamingItAndNotCached)
     DataWriter::BinaryWriter writer;
     DataWriter::WriteTextureGroup(writer, {SmallTexture(), SmallTexture()});
     const std::string cut = writer.GetBytes().substr(0, writer.GetBytes().size() - 3);
-    folder.WriteGzip("Media/Texture Groups/cut.ptex", cut);
-    const std::string path = folder.Path("Media/Texture Groups/cut.ptex").string();
-
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        SCOPED_TRACE(attempt == 0 ? "first read" : "same key again");
-        try {
-            project->GetTextureGroup("cut", "cut.ptex");
-            ADD_FAILURE() << "no exception";
-        } catch (const TorvUtil::InvalidDataException& error) {
-            EXPECT_EQ(std::string(error.what()), "Texture group '" + path + "': UnexpectedEndOfFileException");
+    DataWriter::TextureRecord wide = SmallTexture();
+    wide.width = 100;
+    DataWriter::TextureRecord empty = SmallTexture();
+    empty.levels = {{}};
+    // A compressed format that OpenGL does not know refuses the upload.
+    DataWriter::TextureRecord unknown = SmallTexture();
+    unknown.compressed = 1;
+    unknown.format = 0x1234;
+    const auto group = [](const DataWriter::TextureRecord& texture) {
+        DataWriter::BinaryWriter w;
+        DataWriter::WriteTextureGroup(w, {SmallTexture(), texture});
+        return w.GetBytes();
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {"the file is cut short", cut, EndsEarly},
+        {"a texture's width is not a power of two", group(wide),
+         "a texture's width or height is not a power of two (NotSupportedException)"},
+        {"a texture level of no bytes", group(empty), "a size or count in it is zero or less (ArgumentException)"},
+        {"a texture OpenGL refuses", group(unknown), "OpenGL refused a texture made from it (OpenGLESException)"},
+    };
+    const std::string path = folder.Path("Media/Texture Groups/damaged.ptex").string();
+    for (const Case& c : cases) {
+        folder.WriteGzip("Media/Texture Groups/damaged.ptex", c.bytes);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(std::string(c.name) + (attempt == 0 ? ", first read" : ", same key again"));
+            try {
+                project->GetTextureGroup("damaged", "damaged.ptex");
+                ADD_FAILURE() << "no exception";
+            } catch (const TorvUtil::InvalidDataException& error) {
+                EXPECT_EQ(std::string(error.what()), "Texture group '" + path + "': " + c.says);
+            }
         }
     }
 }
