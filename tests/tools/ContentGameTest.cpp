@@ -97,7 +97,7 @@ TEST(ContentGame, TheLevelsUseEveryKindOfComponentAndEveryBehaviour)
         EXPECT_TRUE(AnyInstance([&](const InstanceRecord& i) { return i.object.componentKind == kind; })) << kind;
     }
     for (const char* type : {"BirdBehaviour", "EggBehaviour", "HayBehaviour", "TransformPlayerBehaviour",
-                             "BackgroundBehaviour", "LevelNameBehaviour"}) {
+                             "BackgroundBehaviour", "LevelNameBehaviour", "CameraFollowBehaviour"}) {
         EXPECT_TRUE(AnyBehaviour([&](const auto& b) { return b.typeName == type; })) << type;
     }
     EXPECT_TRUE(AnyBehaviour([](const auto& b) { return Value(b.parameters, "fatal") == "1"; })) << "stone";

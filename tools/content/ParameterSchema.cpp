@@ -126,6 +126,7 @@ const std::vector<BehaviourSchema>& Behaviours()
         {"BackgroundBehaviour",
          {{"activate-priority", K::Integer}, {"speed", K::Float}, {"bobTime", K::Float}, {"bobDist", K::Float}}},
         {"LevelNameBehaviour", {{"activate-priority", K::Integer}, {"background", K::InstanceRef}}},
+        {"CameraFollowBehaviour", {{"activate-priority", K::Integer}}},
     };
     return schemas;
 }
