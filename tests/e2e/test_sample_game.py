@@ -135,6 +135,17 @@ def the_orchard(screen):
     return screen.shown("bird", "leaf", "nest")
 
 
+def leftward_shift(before, after, colour, most):
+    """How many pixels, up to most, the pixels of this colour moved to the
+    left from one shot to the other: the shift that lays most of them onto
+    each other (a particle over a few of them does not move it)."""
+    a = numpy.all(before == numpy.array(colour, dtype=before.dtype), axis=2)
+    b = numpy.all(after == numpy.array(colour, dtype=after.dtype), axis=2)
+    width = a.shape[1]
+    overlaps = [numpy.count_nonzero(a[:, shift:] & b[:, :width - shift]) for shift in range(most + 1)]
+    return int(numpy.argmax(overlaps))
+
+
 def the_camera_follows_the_bird(screen):
     """With Right held, the bird walks to the middle of the window; from
     there the camera follows it: the stone moves left under it while the
@@ -150,16 +161,16 @@ def the_camera_follows_the_bird(screen):
     before = screen.wait("the bird in the middle of the window",
                          lambda shot: centred(shot) and screen.shown("stone", "tree")(shot))
     stone = screen.where(before, "stone")[0]
-    tree = screen.where(before, "tree")[0]
     after = screen.wait("the level scrolling under the walking bird", lambda shot: screen.shown("stone", "tree")(
         shot) and screen.where(shot, "stone")[0] <= stone - 24 * screen.scale)
     if not centred(after):
         raise Failure("the bird left the middle of the window as the level scrolled: it is at %s of %d" %
                       (screen.where(after, "bird"), screen.rect[2]))
-    stone_moved = stone - screen.where(after, "stone")[0]
-    tree_moved = tree - screen.where(after, "tree")[0]
-    if abs(tree_moved - stone_moved / 2.0) > 3:
-        raise Failure("the trees on the hills moved %.1f pixels while the stone moved %.1f; half as far was meant"
+    roughly = int(stone - screen.where(after, "stone")[0])
+    stone_moved = leftward_shift(before, after, screen.colours["stone"], roughly + 8)
+    tree_moved = leftward_shift(before, after, screen.colours["tree"], stone_moved)
+    if abs(tree_moved - stone_moved / 2.0) > 2:
+        raise Failure("the trees on the hills moved %d pixels while the stone moved %d; half as far was meant"
                       % (tree_moved, stone_moved))
     covers_the_window(after, "the meadow, scrolled")
 
