@@ -11,9 +11,9 @@ to the goal and the next level comes. 'z' puts the bird back where the level
 starts it, in both levels; in the second, a walk the wrong way drops the
 bird into a pit and out of the level, which starts again. '1' goes back to
 the first level. Every level, the third started on its own, covers the
-whole window: no pure black, the colour of nothing drawn, at its edges. The audio library's wave output shows that the step and
-jump sounds play. Closing the window ends the game with status 0 and
-nothing reported.
+whole window: no pure black, the colour of nothing drawn, at its edges.
+The audio library's wave output shows that the step and jump sounds play.
+Closing the window ends the game with status 0 and nothing reported.
 
 Damaged copies of the sample Media (each kind of data file cut short, with a
 wrong signature, not gzip-compressed, with a huge count) end the game with
