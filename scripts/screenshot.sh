@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates docs/level1.png, the picture of the sample game's first level
 # that the README shows: builds the game, then runs the sample game's
-# end-to-end suite, which keeps a half-size picture of the first level as its
-# own run sees it. The picture is replaced only when the whole suite passes.
+# end-to-end suite, which keeps a picture of the first level as its own run
+# sees it, at the default window size (1024 x 768). The picture is replaced
+# only when the whole suite passes.
 #   scripts/screenshot.sh [BUILD_DIR]    (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

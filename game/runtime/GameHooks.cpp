@@ -2,6 +2,7 @@
 
 #include "game/behaviours/BackgroundBehaviour.h"
 #include "game/behaviours/BirdBehaviour.h"
+#include "game/behaviours/CameraFollowBehaviour.h"
 #include "game/behaviours/EggBehaviour.h"
 #include "game/behaviours/HayBehaviour.h"
 #include "game/behaviours/LevelNameBehaviour.h"
@@ -44,6 +45,7 @@ void RegisterGameBehaviours(ProjectRuntime& project)
     Register<TransformPlayerBehaviour>(project, "TransformPlayerBehaviour");
     Register<BackgroundBehaviour>(project, "BackgroundBehaviour");
     Register<LevelNameBehaviour>(project, "LevelNameBehaviour");
+    Register<CameraFollowBehaviour>(project, "CameraFollowBehaviour");
 }
 
 }  // namespace App

@@ -4,13 +4,16 @@
 The real executable runs on an X server of its own with its own user folder;
 keys go to its window through xdotool and what is on screen is told by the
 key colours of content/key-colours.toml in screenshots. Level 1 is played
-through: the bird walks to the nest and becomes the egg, the egg rolls to
-the goal and the next level comes. 'z' puts the bird back where the level
+through: the bird walks to the middle of the window, and from there the
+camera follows it, the level scrolling under it and the trees on the hills
+half as fast; the bird reaches the nest and becomes the egg, the egg rolls
+to the goal and the next level comes. 'z' puts the bird back where the level
 starts it, in both levels; in the second, a walk the wrong way drops the
 bird into a pit and out of the level, which starts again. '1' goes back to
-the first level. The audio library's wave output shows that the step and
-jump sounds play. Closing the window ends the game with status 0 and
-nothing reported.
+the first level. Every level, the third started on its own, covers the
+whole window: no pure black, the colour of nothing drawn, at its edges.
+The audio library's wave output shows that the step and jump sounds play.
+Closing the window ends the game with status 0 and nothing reported.
 
 Damaged copies of the sample Media (each kind of data file cut short, with a
 wrong signature, not gzip-compressed, with a huge count, with a texture of a
@@ -19,8 +22,8 @@ status 1 and an "Error: " line that names the damaged file and says what is
 wrong in words, and leave platform-data.db as it was.
 
 Usage: test_sample_game.py path/to/nestwarden
-Environment: TORV_SCREENSHOT=path.png keeps a small picture of level 1 as
-the run saw it (scripts/screenshot.sh).
+Environment: TORV_SCREENSHOT=path.png keeps a picture of level 1 as the run
+saw it, at the window's size (scripts/screenshot.sh).
 """
 
 import glob
@@ -33,12 +36,15 @@ import sys
 import tempfile
 import time
 
+import numpy
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from PIL import Image  # noqa: E402
 
 from e2e_support import (TIMEOUT, Failure, Keyboard, Player, XServer, bare_class_errors,  # noqa: E402
-                         built_with_address_sanitizer, centre_of, copy_game, crop, expect, key_colours, read_wave, resample,
+                         build_folder, built_with_address_sanitizer, centre_of, copy_game, crop, expect, key_colours,
+                         read_wave, resample,
                          sanitizer_reports, screenshot, settings_file, sound_onsets, source_folder, sqlite,
                          unexpected_messages, wait_for_screen, wave_audio_env, window_rect, windowed_user_folder)
 
@@ -75,6 +81,8 @@ class Screen:
         self.rect = window_rect(server, window)
         self.colours = colours
         self.slow = slow
+        # Screen pixels a level pixel covers: the camera's whole zoom.
+        self.scale = max(1, self.rect[3] // 320)
 
     def shot(self):
         return crop(screenshot(self.server), self.rect)
@@ -104,17 +112,69 @@ class Screen:
         return lambda shot: all(self.where(shot, name) is None for name in names)
 
 
-def save_small_picture(shot, path):
-    """Half the window's size: enough to tell the level by."""
-    image = Image.fromarray(shot)
-    image = image.resize((image.width // 2, image.height // 2), Image.LANCZOS)
-    image.save(path, optimize=True)
+def save_picture(shot, path):
+    Image.fromarray(shot).save(path, optimize=True)
 
 
-def nest_height(screen, shot):
-    """The nest's height on screen (up is more); None when it is not shown."""
-    nest = screen.where(shot, "nest")
-    return None if nest is None else -nest[1]
+def covers_the_window(shot, what):
+    """No pure black, what the window shows where nothing is drawn, in the
+    two outermost rows and columns of the window."""
+    black = numpy.all(shot == 0, axis=2)
+    edges = {"top": black[:2], "bottom": black[-2:], "left": black[:, :2], "right": black[:, -2:]}
+    bare = ["%s (%d pixels)" % (side, numpy.count_nonzero(band)) for side, band in edges.items() if band.any()]
+    if bare:
+        raise Failure("%s leaves the window black at its %s" % (what, ", ".join(bare)))
+
+
+def the_meadow(screen):
+    """The first level, as it starts: the bird, the stone on its plank and
+    the name plate, and not the orchard's leaf."""
+    return lambda shot: screen.shown("bird", "stone", "plate")(shot) and screen.hidden("leaf")(shot)
+
+
+def the_orchard(screen):
+    """The second level: the bird, the leaf over the pit and the nest."""
+    return screen.shown("bird", "leaf", "nest")
+
+
+def leftward_shift(before, after, colour, most):
+    """How many pixels, up to most, the pixels of this colour moved to the
+    left from one shot to the other: the shift that lays most of them onto
+    each other (a particle over a few of them does not move it)."""
+    a = numpy.all(before == numpy.array(colour, dtype=before.dtype), axis=2)
+    b = numpy.all(after == numpy.array(colour, dtype=after.dtype), axis=2)
+    width = a.shape[1]
+    overlaps = [numpy.count_nonzero(a[:, shift:] & b[:, :width - shift]) for shift in range(most + 1)]
+    return int(numpy.argmax(overlaps))
+
+
+def the_camera_follows_the_bird(screen):
+    """With Right held, the bird walks to the middle of the window; from
+    there the camera follows it: the stone moves left under it while the
+    bird stays in the middle, and the trees on the hills, a layer of half
+    the camera's speed, move half as far."""
+    middle = screen.rect[2] / 2.0
+    slack = 8 * screen.scale
+
+    def centred(shot):
+        bird = screen.where(shot, "bird")
+        return bird is not None and abs(bird[0] - middle) <= slack
+
+    before = screen.wait("the bird in the middle of the window",
+                         lambda shot: centred(shot) and screen.shown("stone", "tree")(shot))
+    stone = screen.where(before, "stone")[0]
+    after = screen.wait("the level scrolling under the walking bird", lambda shot: screen.shown("stone", "tree")(
+        shot) and screen.where(shot, "stone")[0] <= stone - 24 * screen.scale)
+    if not centred(after):
+        raise Failure("the bird left the middle of the window as the level scrolled: it is at %s of %d" %
+                      (screen.where(after, "bird"), screen.rect[2]))
+    roughly = int(stone - screen.where(after, "stone")[0])
+    stone_moved = leftward_shift(before, after, screen.colours["stone"], roughly + 8)
+    tree_moved = leftward_shift(before, after, screen.colours["tree"], stone_moved)
+    if abs(tree_moved - stone_moved / 2.0) > 2:
+        raise Failure("the trees on the hills moved %d pixels while the stone moved %d; half as far was meant"
+                      % (tree_moved, stone_moved))
+    covers_the_window(after, "the meadow, scrolled")
 
 
 def bird_at_rest(screen):
@@ -186,14 +246,13 @@ def plays_the_game(executable, server, work):
         screen = Screen(game, server, window, colours, slowness(executable))
         keys = Keyboard(game, window)
 
-        # The first level: the bird, the nest, the hay and the ring.
-        first = screen.wait("the first level", screen.shown("bird", "nest", "hay", "goal"))
+        first = screen.wait("the first level", the_meadow(screen))
         # The audio device opened before the first frame was drawn.
         first_seen = time.monotonic() - started
         picture = os.environ.get("TORV_SCREENSHOT")
         if picture:
-            save_small_picture(first, picture)
-        meadow_nest = nest_height(screen, first)
+            save_picture(first, picture)
+        covers_the_window(first, "the meadow")
         meadow_start = bird_at_rest(screen)
 
         # A jump where the bird stands, for its sound.
@@ -204,19 +263,18 @@ def plays_the_game(executable, server, work):
         walk_right(screen, keys, meadow_start, distance=24)
         restart_puts_the_bird_back(screen, keys, meadow_start)
 
-        # Right all the way: the bird reaches the nest and becomes the egg,
-        # the egg rolls into the ring and hatches, the next level comes.
-        def other_level(shot):
-            height = nest_height(screen, shot)
-            return screen.shown("bird")(shot) and height is not None and height > meadow_nest + 32
-
+        # Right all the way: the camera follows the bird, which reaches the
+        # nest and becomes the egg, the egg rolls into the ring and hatches,
+        # the next level comes.
+        other_level = the_orchard(screen)
         keys.down("Right")
+        the_camera_follows_the_bird(screen)
         screen.wait("the bird become the egg", lambda shot: screen.hidden("bird")(shot) and screen.shown("egg")(shot))
         # The chick shows for a little over a second before the fade; on a
         # loaded machine a screenshot can fall after it, on the next level.
         screen.wait("the egg hatched", lambda shot: screen.shown("chick")(shot) or other_level(shot))
         keys.up("Right")
-        screen.wait("the next level, its nest up on a rock", other_level)
+        covers_the_window(screen.wait("the next level", other_level), "the orchard")
         # Up to the rock under the nest, with steps all the way.
         orchard_start = bird_at_rest(screen)
         walk_right(screen, keys, orchard_start)
@@ -226,8 +284,8 @@ def plays_the_game(executable, server, work):
 
         # '1' goes back to the first level.
         keys.tap("1")
-        screen.wait("the first level again", lambda shot: screen.shown("bird", "hay")(shot)
-                    and nest_height(screen, shot) == meadow_nest)
+        screen.wait("the first level again", lambda shot: the_meadow(screen)(shot) and abs(
+            screen.where(shot, "bird")[0] - meadow_start[0]) <= 4)
 
         keys.release_all()
         game.close(window)
@@ -238,6 +296,44 @@ def plays_the_game(executable, server, work):
     expect("errors and warnings", unexpected_messages(output), [])
     expect("sanitizer reports", sanitizer_reports(output), [])
     check_sounds(mix, executable, jumped, first_seen)
+
+
+def game_starting_at(executable, folder, level):
+    """A copy of the game in folder whose Media the content tool builds from
+    content/ with `level` as the start level; returns the copy's executable."""
+    content = os.path.join(folder, "content")
+    shutil.copytree(os.path.join(source_folder(), "content"), content)
+    with open(os.path.join(content, "project.toml"), "w") as f:
+        f.write('startLevel = "%s"\n' % level)
+    game_folder = os.path.join(folder, "game")
+    os.makedirs(game_folder)
+    tool = os.path.join(build_folder(executable), "torv_contenttool")
+    built = subprocess.run([tool, content, os.path.join(game_folder, "Media")], capture_output=True, text=True,
+                           timeout=TIMEOUT)
+    if built.returncode != 0:
+        raise Failure("the content tool failed:\n" + built.stdout + built.stderr)
+    copy = os.path.join(game_folder, os.path.basename(executable))
+    shutil.copy2(executable, copy)
+    return copy
+
+
+def the_cavern_covers_the_window(executable, server, work):
+    """The third level, which the play-through does not reach, started on its own."""
+    folder = os.path.join(work, "cavern")
+    game_path = game_starting_at(executable, folder, "cavern")
+    data_home = os.path.join(folder, "data")
+    windowed_user_folder(data_home, *(SANITIZER_WINDOW if built_with_address_sanitizer(executable) else WINDOW))
+    game = Player(game_path, server, data_home)
+    try:
+        window = game.wait_for_window()
+        screen = Screen(game, server, window, key_colours(source_folder()), slowness(executable))
+        covers_the_window(screen.wait("the cavern", screen.shown("bird", "stone", "nest", "hay")), "the cavern")
+        game.close(window)
+        expect("exit status", game.wait_for_exit(), 0)
+    finally:
+        game.kill()
+    expect("errors and warnings", unexpected_messages(game.output()), [])
+    expect("sanitizer reports", sanitizer_reports(game.output()), [])
 
 
 def check_sounds(mix, executable, jumped, first_seen):
@@ -427,7 +523,7 @@ def main():
     server = XServer()
     failed = False
     try:
-        for test in (plays_the_game, damaged_media_ends_with_a_message_naming_the_file):
+        for test in (plays_the_game, the_cavern_covers_the_window, damaged_media_ends_with_a_message_naming_the_file):
             try:
                 test(executable, server, work)
                 print("ok  ", test.__name__)

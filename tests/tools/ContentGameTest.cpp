@@ -91,13 +91,29 @@ TEST(ContentGame, TheLevelsLeadFromTheStartLevelOneToTheNextAndBackToTheFirst)
         << "the stress level leads nowhere";
 }
 
+TEST(ContentGame, EveryLevelFillsTheDefaultWindowAndOneIsWiderThanAWideWindowShows)
+{
+    // The default window, 1024 x 768, shows 512 x 384 level pixels (a whole
+    // zoom of 2); a window 1280 wide at the same zoom 640 across. A level
+    // smaller than the view leaves part of the window without the level, and
+    // the camera of a level no wider than the view has nowhere to go.
+    float widest = 0.0f;
+    for (const std::string& name : Chain) {
+        const DataWriter::LevelRecord& level = GameMedia().levels.at(name + ".plevel").level;
+        EXPECT_GE(level.width, 512.0f) << name;
+        EXPECT_GE(level.height, 384.0f) << name;
+        widest = std::max(widest, level.width);
+    }
+    EXPECT_GT(widest, 640.0f);
+}
+
 TEST(ContentGame, TheLevelsUseEveryKindOfComponentAndEveryBehaviour)
 {
     for (const std::uint64_t kind : {1, 3, 4, 5, 7}) {
         EXPECT_TRUE(AnyInstance([&](const InstanceRecord& i) { return i.object.componentKind == kind; })) << kind;
     }
     for (const char* type : {"BirdBehaviour", "EggBehaviour", "HayBehaviour", "TransformPlayerBehaviour",
-                             "BackgroundBehaviour", "LevelNameBehaviour"}) {
+                             "BackgroundBehaviour", "LevelNameBehaviour", "CameraFollowBehaviour"}) {
         EXPECT_TRUE(AnyBehaviour([&](const auto& b) { return b.typeName == type; })) << type;
     }
     EXPECT_TRUE(AnyBehaviour([](const auto& b) { return Value(b.parameters, "fatal") == "1"; })) << "stone";

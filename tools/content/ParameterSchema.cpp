@@ -162,6 +162,9 @@ const std::vector<BehaviourSchema>& Behaviours()
         {"LevelNameBehaviour",
          "the level-name sign: shows the level's \"prettyName\"",
          {priority, {"background", K::InstanceRef, "the plate widened to fit the name"}}},
+        {"CameraFollowBehaviour",
+         "the level's camera: keeps the player in view, held inside the level",
+         {priority}},
     };
     return schemas;
 }

@@ -36,7 +36,8 @@ constexpr std::uint64_t LevelB = 101;
 // The behaviour classes the game registers by name.
 const std::vector<std::string> GameBehaviourNames = {"BirdBehaviour",       "EggBehaviour",
                                                       "HayBehaviour",        "TransformPlayerBehaviour",
-                                                      "BackgroundBehaviour", "LevelNameBehaviour"};
+                                                      "BackgroundBehaviour", "LevelNameBehaviour",
+                                                      "CameraFollowBehaviour"};
 
 // A level with a camera and nothing else, so that no behaviour is asked for.
 DataWriter::LevelFile PlainLevel(const DataWriter::LevelRecord& level)
