@@ -46,9 +46,8 @@ public:
     // Draws the queued quads now. The end of a scene's render and of a frame
     // call it.
     void FlushQuads();
-    // Off: every quad is drawn at once on its own, as one triangle strip
-    // (the way quads were drawn before they were queued); for comparing the
-    // two in tests. On by default.
+    // Off: every quad is drawn at once on its own, as one triangle strip, so
+    // that tests can compare the two ways of drawing. On by default.
     void SetQuadBatching(bool on);
 
     // Draws `count` (0..16384) quads from the arrays the caller has set, as one
