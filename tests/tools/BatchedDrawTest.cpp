@@ -200,7 +200,8 @@ TEST(BatchedDrawTest, EveryLevelOfTheBuildsMediaLooksTheSameBatchedAndOneByOne)
 
 TEST(BatchedDrawTest, TheStressLevelWithATranslucentLayerLooksTheSameBatchedAndOneByOne)
 {
-    Content::CompiledMedia media = Content::Compile(Content::LoadContent(FromEnvironment("TORV_SOURCE_DIR") / "content"));
+    Content::CompiledMedia media =
+        Content::Compile(Content::LoadContent(FromEnvironment("TORV_SOURCE_DIR") / "content"));
     const auto stress = media.levels.find("stress.plevel");
     ASSERT_NE(stress, media.levels.end());
     ASSERT_FALSE(stress->second.layers.empty());
