@@ -41,10 +41,19 @@ constexpr float FrameStep = 1.0f / 60.0f;
 constexpr float FadeIn = 0.25f;
 const int ComparedFrames[] = {4, 40, 150};
 
-fs::path FromEnvironment(const char* name)
+fs::path SourceFolder()
 {
-    const char* folder = std::getenv(name);
+    const char* folder = std::getenv("TORV_SOURCE_DIR");
     return fs::path(folder != nullptr ? folder : ".");
+}
+
+// The build folder, which holds the Media that the content tool wrote:
+// TORV_BUILD_DIR, or the folder above this executable's.
+fs::path BuildFolder()
+{
+    if (const char* folder = std::getenv("TORV_BUILD_DIR"); folder != nullptr && *folder != '\0')
+        return folder;
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
 }
 
 // A context with a framebuffer of the game's window size, made once and
@@ -188,7 +197,7 @@ std::vector<fs::path> LevelFiles(const fs::path& media)
 
 TEST(BatchedDrawTest, EveryLevelOfTheBuildsMediaLooksTheSameBatchedAndOneByOne)
 {
-    const fs::path build = FromEnvironment("TORV_BUILD_DIR");
+    const fs::path build = BuildFolder();
     const std::vector<fs::path> levels = LevelFiles(build / "Media");
     ASSERT_TRUE(std::find(levels.begin(), levels.end(), build / "Media" / "Levels" / "stress.plevel") != levels.end())
         << "no stress level in " << build / "Media";
@@ -201,7 +210,7 @@ TEST(BatchedDrawTest, EveryLevelOfTheBuildsMediaLooksTheSameBatchedAndOneByOne)
 TEST(BatchedDrawTest, TheStressLevelWithATranslucentLayerLooksTheSameBatchedAndOneByOne)
 {
     Content::CompiledMedia media =
-        Content::Compile(Content::LoadContent(FromEnvironment("TORV_SOURCE_DIR") / "content"));
+        Content::Compile(Content::LoadContent(SourceFolder() / "content"));
     const auto stress = media.levels.find("stress.plevel");
     ASSERT_NE(stress, media.levels.end());
     ASSERT_FALSE(stress->second.layers.empty());
@@ -211,7 +220,7 @@ TEST(BatchedDrawTest, TheStressLevelWithATranslucentLayerLooksTheSameBatchedAndO
     const fs::path root = fs::temp_directory_path() / fs::unique_path("batched-media-%%%%%%");
     Content::WriteMedia(media, root / "Media");
     fs::create_directories(root / "Media" / "Font");
-    for (const fs::directory_entry& font : fs::directory_iterator(FromEnvironment("TORV_BUILD_DIR") / "Media" / "Font"))
+    for (const fs::directory_entry& font : fs::directory_iterator(BuildFolder() / "Media" / "Font"))
         fs::copy_file(font.path(), root / "Media" / "Font" / font.path().filename());
     {
         ScreenGame game(root);
