@@ -163,6 +163,9 @@ void Application::Render()
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     m_taskManager->Render(m_renderer.get());
+    if (m_renderer) {
+        m_renderer->FlushQuads();
+    }
 }
 
 void Application::Resize(float width, float height)

@@ -20,28 +20,6 @@ float PositiveMod(float a, float b)
     return remainder;
 }
 
-float Min(const float& a, const float& b)
-{
-    return b <= a ? b : a;
-}
-
-float Max(const float& a, const float& b)
-{
-    return b < a ? a : b;
-}
-
-float Lerp(const float& a, const float& b, const float& t)
-{
-    if (t <= 0.0f) {
-        return a;
-    }
-    if (t >= 1.0f) {
-        return b;
-    }
-    const double td = t;
-    return static_cast<float>((1.0 - td) * a + td * b);
-}
-
 float MapRange(const float& a, const float& b, const float& x, const float& c, const float& d)
 {
     const float t = static_cast<float>((static_cast<double>(x) - a) / (static_cast<double>(b) - a));

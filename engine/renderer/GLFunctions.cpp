@@ -14,6 +14,11 @@ const GLFunctions& GLFunctions::System()
         &glGetIntegerv,
         &glDrawElements,
         &glDrawArrays,
+        &glColor4f,
+        &glBlendFunc,
+        &glVertexPointer,
+        &glTexCoordPointer,
+        &glBindTexture,
     };
     return functions;
 }

@@ -17,6 +17,12 @@ struct GLFunctions {
     void (GLAPIENTRY* GetIntegerv)(GLenum name, GLint* value);
     void (GLAPIENTRY* DrawElements)(GLenum mode, GLsizei count, GLenum type, const void* indices);
     void (GLAPIENTRY* DrawArrays)(GLenum mode, GLint first, GLsizei count);
+    // What the renderer sets itself to draw the quads queued with it.
+    void (GLAPIENTRY* Color4f)(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
+    void (GLAPIENTRY* BlendFunc)(GLenum source, GLenum destination);
+    void (GLAPIENTRY* VertexPointer)(GLint size, GLenum type, GLsizei stride, const void* pointer);
+    void (GLAPIENTRY* TexCoordPointer)(GLint size, GLenum type, GLsizei stride, const void* pointer);
+    void (GLAPIENTRY* BindTexture)(GLenum target, GLuint texture);
 
     // The entry points of the current OpenGL context (libGL).
     static const GLFunctions& System();

@@ -16,7 +16,9 @@ void QuadIndexTable::Ensure(int quadCount)
         const std::uint16_t rb = first + 1;
         const std::uint16_t lt = first + 2;
         const std::uint16_t rt = first + 3;
-        m_records[static_cast<std::size_t>(i)] = QuadIndices{{first, rb, lt, rt, lt, rb}};
+        m_records[static_cast<std::size_t>(i)] = m_order == QuadIndexOrder::Strip
+            ? QuadIndices{{first, rb, lt, lt, rb, rt}}
+            : QuadIndices{{first, rb, lt, rt, lt, rb}};
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/renderer/RenderScene.h"
 
 #include "engine/renderer/RenderNode.h"
+#include "engine/renderer/Renderer.h"
 
 #include <algorithm>
 
@@ -39,6 +40,9 @@ void RenderScene::Render(const b2AABB& view, Renderer* renderer)
     });
     for (const VisibleNode& visible : m_visible) {
         visible.node->Draw(renderer);
+    }
+    if (renderer != nullptr) {
+        renderer->FlushQuads();
     }
 }
 

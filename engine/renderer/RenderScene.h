@@ -25,6 +25,9 @@ public:
 
     // Draws every node whose fattened box meets `view` (touching counts), lower
     // depths first; nodes of equal depth keep the order the tree gave them.
+    // Then draws the quads the nodes left queued with the renderer, so that
+    // they are drawn under this scene's camera. A null renderer is handed to
+    // the nodes as it is.
     void Render(const b2AABB& view, Renderer* renderer);
 
     // Registers a node under its current box; returns its proxy id.

@@ -4,6 +4,14 @@
 
 namespace TorvRenderer {
 
+namespace {
+
+// Room for the quads of a busy layer, so that a steady frame queues them
+// without allocating.
+constexpr int QueuedQuadsReserve = 1024;
+
+} // namespace
+
 Renderer::Renderer()
     : Renderer(GLFunctions::System())
 {
@@ -13,14 +21,75 @@ Renderer::Renderer(const GLFunctions& gl)
     : m_gl(gl)
     , m_textureUnitCount(ReadTextureUnitCount())
     , m_currentState(*this)
+    , m_quadBatch(QueuedQuadsReserve)
 {
     EnsureQuadIndices(100);
+    m_queuedQuadIndices.Ensure(QueuedQuadsReserve);
 }
 
 void Renderer::ApplyState(const GLState& wanted)
 {
+    FlushQuads();
+    SendState(wanted);
+}
+
+void Renderer::SendState(const GLState& wanted)
+{
     wanted.ApplyDifferences(m_currentState, m_gl);
     m_currentState = wanted;
+}
+
+void Renderer::QueueQuad(const QuadLook& look, const float* corners, const float* texCoords)
+{
+    if (!m_quadBatch.Accepts(look)) {
+        FlushQuads();
+    }
+    m_quadBatch.Add(look, corners, texCoords);
+    if (!m_quadBatching) {
+        FlushQuads();
+    }
+}
+
+void Renderer::FlushQuads()
+{
+    if (m_quadBatch.IsEmpty()) {
+        return;
+    }
+    const QuadLook& look = m_quadBatch.GetLook();
+    GLState state(*this);
+    state.vertexArray = true;
+    state.blend = look.blend;
+    state.texture2D.unit[0] = look.textured;
+    state.textureCoordArray.unit[0] = look.textured;
+    SendState(state);
+
+    m_gl.Color4f(look.colour[0], look.colour[1], look.colour[2], look.colour[3]);
+    // Set for every run, whatever the draw before left.
+    m_gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    m_gl.VertexPointer(2, GL_FLOAT, 0, m_quadBatch.GetCorners());
+    if (look.textured) {
+        m_gl.TexCoordPointer(2, GL_FLOAT, 0, m_quadBatch.GetTexCoords());
+        m_gl.BindTexture(GL_TEXTURE_2D, look.texture);
+    }
+    if (m_quadBatching) {
+        DrawQueuedQuads();
+    } else {
+        DrawQuad();
+    }
+    m_quadBatch.Clear();
+}
+
+void Renderer::DrawQueuedQuads()
+{
+    const int count = m_quadBatch.GetCount();
+    m_queuedQuadIndices.Ensure(count);
+    m_gl.DrawElements(GL_TRIANGLES, 6 * count, GL_UNSIGNED_SHORT, m_queuedQuadIndices.GetData());
+}
+
+void Renderer::SetQuadBatching(bool on)
+{
+    FlushQuads();
+    m_quadBatching = on;
 }
 
 void Renderer::DrawQuads(int count)
@@ -36,6 +105,7 @@ void Renderer::DrawQuad()
 
 void Renderer::SetScissorEnabled(bool on)
 {
+    FlushQuads();
     if (m_scissorEnabled && !on) {
         m_gl.Disable(GL_SCISSOR_TEST);
     } else if (!m_scissorEnabled && on) {
@@ -46,6 +116,7 @@ void Renderer::SetScissorEnabled(bool on)
 
 void Renderer::ResetGraphics()
 {
+    m_quadBatch.Clear();
     m_textureUnitCount = ReadTextureUnitCount();
     m_currentState = GLState(*this);
 }

@@ -135,10 +135,8 @@ void TextLine::Render(TorvRenderer::Renderer* renderer)
         return;
     const b2Vec2 offset(m_anchor.x * m_width, m_anchor.y * m_height);
     const b2Vec2 translation = TorvUtil::Round(m_position - offset);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glTranslatef(translation.x, translation.y, 0);
-
+    // The state first: applying it draws the quads queued before this line,
+    // which must not be moved with it.
     TorvRenderer::GLState state(*renderer);
     state.blend = true;
     state.colorArray = true;
@@ -146,6 +144,10 @@ void TextLine::Render(TorvRenderer::Renderer* renderer)
     state.texture2D.unit[0] = true;
     state.textureCoordArray.unit[0] = true;
     renderer->ApplyState(state);
+
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glTranslatef(translation.x, translation.y, 0);
 
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4ub(255, 255, 255, 255);

@@ -1,7 +1,6 @@
 #include "game/components/SpriteComponent.h"
 
 #include "engine/core/FloatMath.h"
-#include "engine/renderer/GLState.h"
 #include "engine/renderer/RenderNode.h"
 #include "engine/renderer/Renderer.h"
 #include "game/components/CameraComponent.h"
@@ -9,8 +8,6 @@
 #include "game/model/InstanceEntity.h"
 #include "game/model/LevelLayerEntity.h"
 #include "game/runtime/LevelRuntime.h"
-
-#include <GL/gl.h>
 
 #include <cmath>
 
@@ -134,22 +131,19 @@ void SpriteComponent::Render(TorvRenderer::Renderer* renderer)
         RebuildQuad();
     }
     const float alpha = instance->GetLayer()->GetAlpha();
-    TorvRenderer::GLState state(*renderer);
-    state.vertexArray = true;
-    state.blend = m_animation || alpha < 1.0f;
+    TorvRenderer::QuadLook look;
+    // An animated sprite always blends: its frames carry their own alpha.
+    look.blend = m_animation || alpha < 1.0f;
+    look.colour = {1.0f, 1.0f, 1.0f, alpha};
+    const float* texCoords = nullptr;
     if (m_animation) {
-        state.texture2D.unit[0] = true;
-        state.textureCoordArray.unit[0] = true;
+        const Animation::FrameView frame = m_animation->GetFrame();
+        look.textured = true;
+        look.texture = frame.first;
+        texCoords = frame.second;
     }
-    renderer->ApplyState(state);
-
-    glColor4f(1.0f, 1.0f, 1.0f, alpha);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glVertexPointer(2, GL_FLOAT, sizeof(b2Vec2), m_corners.data());
-    if (m_animation) {
-        m_animation->BindFrame();
-    }
-    renderer->DrawQuad();
+    // Drawn with the sprites after it that look the same, in one call.
+    renderer->QueueQuad(look, &m_corners[0].x, texCoords);
 }
 
 }  // namespace App

@@ -49,9 +49,14 @@ const float* AnimationInstance::GetTexCoords() const
     return m_animation->GetFrame(m_time).second;
 }
 
+Animation::FrameView AnimationInstance::GetFrame() const
+{
+    return m_animation->GetFrame(m_time);
+}
+
 void AnimationInstance::BindFrame() const
 {
-    const Animation::FrameView frame = m_animation->GetFrame(m_time);
+    const Animation::FrameView frame = GetFrame();
     glTexCoordPointer(2, GL_FLOAT, 0, frame.second);
     glBindTexture(GL_TEXTURE_2D, frame.first);
 }

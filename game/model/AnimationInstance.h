@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/model/Animation.h"
 #include "game/model/MemObject.h"
 
 namespace TorvUtil {
@@ -7,8 +8,6 @@ class TimeStep;
 }
 
 namespace App {
-
-class Animation;
 
 // One user's playback of an animation: its own looping clock. Several
 // instances of one animation play independently. Owned by the level runtime.
@@ -27,6 +26,9 @@ public:
 
     // The eight texture coordinates of the current frame.
     const float* GetTexCoords() const;
+    // The current frame's texture (0 when it has none) and its eight texture
+    // coordinates.
+    Animation::FrameView GetFrame() const;
 
     // Makes the current frame the source of the next draw: its texture
     // coordinates as the texture-coordinate array, and its texture bound to

@@ -56,6 +56,26 @@ public:
                 Current()->lastDrawFirst = first;
                 Current()->lastDrawCount = count;
             },
+            [](GLfloat, GLfloat, GLfloat, GLfloat alpha) {
+                Record("Color4f", 0);
+                Current()->lastAlpha = alpha;
+            },
+            [](GLenum source, GLenum destination) {
+                Record("BlendFunc", source);
+                Current()->lastBlendDestination = destination;
+            },
+            [](GLint, GLenum type, GLsizei, const void* pointer) {
+                Record("VertexPointer", type);
+                Current()->lastVertices = static_cast<const GLfloat*>(pointer);
+            },
+            [](GLint, GLenum type, GLsizei, const void* pointer) {
+                Record("TexCoordPointer", type);
+                Current()->lastTexCoords = static_cast<const GLfloat*>(pointer);
+            },
+            [](GLenum target, GLuint texture) {
+                Record("BindTexture", target);
+                Current()->lastTexture = texture;
+            },
         };
         return functions;
     }
@@ -70,6 +90,11 @@ public:
     GLint lastDrawFirst = -1;
     GLenum lastDrawType = 0;
     const GLushort* lastIndices = nullptr;
+    GLfloat lastAlpha = -1.0f;
+    GLenum lastBlendDestination = 0;
+    const GLfloat* lastVertices = nullptr;
+    const GLfloat* lastTexCoords = nullptr;
+    GLuint lastTexture = 0;
 
 private:
     static RecordingGL*& Current()

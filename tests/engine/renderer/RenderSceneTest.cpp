@@ -2,6 +2,9 @@
 
 #include "engine/renderer/IRenderNodeDelegate.h"
 #include "engine/renderer/RenderNode.h"
+#include "engine/renderer/Renderer.h"
+
+#include "RecordingGL.h"
 
 #include <gtest/gtest.h>
 
@@ -92,9 +95,10 @@ TEST_F(SceneFixture, NodesAreDrawnInAscendingDepth)
 TEST_F(SceneFixture, DelegatesGetTheRenderer)
 {
     Add(1, Box(10, 10, 20, 20), 0);
-    auto* renderer = reinterpret_cast<Renderer*>(0x1000); // passed through, never used
-    scene.Render(View, renderer);
-    EXPECT_EQ(delegates[0]->lastRenderer, renderer);
+    RendererTest::RecordingGL gl;
+    Renderer renderer(RendererTest::RecordingGL::Functions());
+    scene.Render(View, &renderer);
+    EXPECT_EQ(delegates[0]->lastRenderer, &renderer);
 }
 
 TEST_F(SceneFixture, CullingUsesTheFattenedBoxes)
