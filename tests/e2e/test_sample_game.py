@@ -78,11 +78,17 @@ class Screen:
     def __init__(self, game, server, window, colours, slow):
         self.game = game
         self.server = server
-        self.rect = window_rect(server, window)
+        self.window = window
         self.colours = colours
         self.slow = slow
         # Screen pixels a level pixel covers: the camera's whole zoom.
         self.scale = max(1, self.rect[3] // 320)
+
+    @property
+    def rect(self):
+        """Read for every shot: the game centres its window after it shows,
+        which a slow build does after the first shots."""
+        return window_rect(self.server, self.window)
 
     def shot(self):
         return crop(screenshot(self.server), self.rect)
