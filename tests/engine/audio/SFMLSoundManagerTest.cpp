@@ -8,6 +8,7 @@
 #include <SFML/Audio/Listener.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -167,6 +168,43 @@ TEST_F(SFMLSoundManagerTest, LoadKeepsTheFirstGoodSampleOfAName)
 
     Play("long");
     EXPECT_EQ(VoiceSamples(0), LongSamples);
+}
+
+// The manager decodes a sample in pieces of its own; a good file must come
+// out exactly as the library's own load decodes it. The files are longer than
+// the first piece, and the Ogg reader hands out whole frames only, which six
+// and seven channels do not divide evenly into a piece of 65536 samples.
+TEST_F(SFMLSoundManagerTest, AGoodSampleDecodesAsTheLibraryDecodesIt)
+{
+    struct Case {
+        const char* file;
+        unsigned channels;
+    };
+    const std::vector<Case> cases = {
+        {"mono.wav", 1}, {"stereo.flac", 2}, {"stereo.ogg", 2}, {"six.ogg", 6}, {"seven.ogg", 7}, {"eight.ogg", 8},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.file);
+        const std::string path = AudioTest::ScratchFolder() + "/" + c.file;
+        // A length of its own, to tell its voice from the others'.
+        AudioTest::WriteSquareWave(path, 22050, c.channels, 70000 + static_cast<unsigned>(i));
+        sf::SoundBuffer expected;
+        ASSERT_TRUE(expected.loadFromFile(path));
+        manager.Load(c.file, path);
+        ASSERT_TRUE(manager.IsLoaded(c.file));
+        manager.Play(c.file, b2Vec2(0.0f, 0.0f), 1.0f, 0.0f);
+        const sf::SoundBuffer* loaded = nullptr;
+        for (std::size_t voice = 0; voice < SFMLSoundManager::VoiceCount && loaded == nullptr; ++voice) {
+            const sf::SoundBuffer* buffer = manager.GetVoice(voice).getBuffer();
+            if (buffer != nullptr && buffer->getSampleCount() == expected.getSampleCount())
+                loaded = buffer;
+        }
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->getSampleRate(), expected.getSampleRate());
+        EXPECT_TRUE(std::equal(expected.getSamples(), expected.getSamples() + expected.getSampleCount(),
+                               loaded->getSamples()));
+    }
 }
 
 // The audio library would size its buffer from what these files claim (the
