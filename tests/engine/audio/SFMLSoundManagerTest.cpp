@@ -207,6 +207,31 @@ TEST_F(SFMLSoundManagerTest, AGoodSampleDecodesAsTheLibraryDecodesIt)
     }
 }
 
+// The read calls this process has made so far; -1 where the system does not count them.
+long long ReadCalls()
+{
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    long long count = -1;
+    while (io >> field >> count) {
+        if (field == "syscr:")
+            return count;
+    }
+    return -1;
+}
+
+// The WAV reader asks for one sample at a time; unbuffered, the file of a
+// long sample took a read call for each, half a second of loading.
+TEST_F(SFMLSoundManagerTest, ASampleIsReadFromItsFileInBlocks)
+{
+    const long long before = ReadCalls();
+    if (before < 0)
+        GTEST_SKIP() << "no read counts in /proc/self/io";
+    manager.Load("again", longPath);
+    ASSERT_TRUE(manager.IsLoaded("again"));
+    EXPECT_LT(ReadCalls() - before, LongSamples / 100);
+}
+
 // The audio library would size its buffer from what these files claim (the
 // Ogg file's own load ends in std::bad_alloc); each is refused first, with
 // one warning that names it, and the game plays on without that sound.
