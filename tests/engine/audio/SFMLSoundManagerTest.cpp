@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <ios>
 #include <string>
 #include <thread>
 #include <vector>
@@ -283,15 +282,7 @@ TEST_F(SFMLSoundManagerTest, APathThatIsNoRegularFileIsRefusedNamingIt)
     std::filesystem::create_directories(directory);
     for (const std::string& path : {pipe, directory}) {
         SCOPED_TRACE(path);
-        std::string message;
-        const bool finished = TestSupport::FinishesWithin(std::chrono::seconds(5), [&] {
-            try {
-                manager.Load("odd", path);
-            } catch (const std::ios_base::failure& failure) {
-                message = failure.what();
-            }
-        });
-        ASSERT_TRUE(finished) << "the load waits on the file";
+        const std::string message = TestSupport::OpenFailure([&] { manager.Load("odd", path); });
         EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << message;
         EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
         EXPECT_FALSE(manager.IsLoaded("odd"));
