@@ -1,54 +1,47 @@
 #include "engine/audio/RegularFileStream.h"
 
-#include <cerrno>
+#include "engine/core/RegularFile.h"
 
-#include <unistd.h>
+#include <new>
 
 namespace TorvAudio {
 
 RegularFileStream::RegularFileStream(const std::string& path, const std::string& what)
-    : m_file(path, what), m_position(0)
+    : m_file(nullptr, &std::fclose), m_size(0)
 {
+    TorvUtil::RegularFile file(path, what);
+    m_size = static_cast<sf::Int64>(file.GetSize());
+    // A descriptor open for reading is refused only for want of memory.
+    m_file.reset(::fdopen(file.GetDescriptor(), "rb"));
+    if (!m_file)
+        throw std::bad_alloc();
+    file.Release();
 }
 
 sf::Int64 RegularFileStream::read(void* data, sf::Int64 size)
 {
     if (size < 0)
         return -1;
-    auto* out = static_cast<char*>(data);
-    sf::Int64 done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(m_file.GetDescriptor(), out + done, static_cast<size_t>(size - done),
-                                    static_cast<off_t>(m_position + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return done > 0 ? done : -1;
-        if (got == 0)
-            break;
-        done += got;
-    }
-    m_position += done;
-    return done;
+    const std::size_t got = std::fread(data, 1, static_cast<std::size_t>(size), m_file.get());
+    return got == 0 && std::ferror(m_file.get()) != 0 ? -1 : static_cast<sf::Int64>(got);
 }
 
 // Like a file's own seek, a position past the end is kept; reads there find nothing.
 sf::Int64 RegularFileStream::seek(sf::Int64 position)
 {
-    if (position < 0)
+    if (position < 0 || ::fseeko(m_file.get(), static_cast<off_t>(position), SEEK_SET) != 0)
         return -1;
-    m_position = position;
-    return m_position;
+    return position;
 }
 
 sf::Int64 RegularFileStream::tell()
 {
-    return m_position;
+    return static_cast<sf::Int64>(::ftello(m_file.get()));
 }
 
 sf::Int64 RegularFileStream::getSize()
 {
-    return static_cast<sf::Int64>(m_file.GetSize());
+    return m_size;
 }
 
 } // namespace TorvAudio

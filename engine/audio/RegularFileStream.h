@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/RegularFile.h"
-
 #include <SFML/System/InputStream.hpp>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 namespace TorvAudio {
@@ -22,8 +22,10 @@ public:
     sf::Int64 getSize() override;
 
 private:
-    TorvUtil::RegularFile m_file;
-    sf::Int64 m_position;
+    // Buffered, as the library's own file stream is: its WAV reader asks for
+    // one sample at a time.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_file;
+    sf::Int64 m_size;
 };
 
 } // namespace TorvAudio

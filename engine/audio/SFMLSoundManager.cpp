@@ -32,11 +32,14 @@ std::string DecodeInPieces(sf::InputStream& stream, sf::SoundBuffer& buffer)
     const sf::Uint64 declared = file.getSampleCount();
     if (declared == 0)
         return "it holds no samples";
+    // Whole frames a piece: the Ogg reader hands out no part of one, and would
+    // end the read short at the last frame that fits.
+    const std::size_t firstPiece = FirstPieceSamples - FirstPieceSamples % file.getChannelCount();
     std::vector<sf::Int16> samples;
     std::size_t done = 0;
     while (done < declared) {
         const std::size_t piece =
-            static_cast<std::size_t>(std::min<sf::Uint64>(declared - done, std::max(FirstPieceSamples, done)));
+            static_cast<std::size_t>(std::min<sf::Uint64>(declared - done, std::max(firstPiece, done)));
         samples.resize(done + piece);
         const sf::Uint64 got = file.read(samples.data() + done, piece);
         done += static_cast<std::size_t>(got);

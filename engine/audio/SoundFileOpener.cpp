@@ -1,6 +1,7 @@
 #include "engine/audio/SoundFileOpener.h"
 
 #include "engine/audio/SoundFileCheck.h"
+#include "engine/core/RegularFile.h"
 
 #include <ios>
 #include <iostream>

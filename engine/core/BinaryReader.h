@@ -70,8 +70,8 @@ private:
 
 // Opens a gzip-compressed data file. A file that cannot be opened, or that is
 // not a regular file (a named pipe, a folder, a device), throws
-// std::ios_base::failure naming the file, without waiting on it; data that is not gzip fails on the
-// first read as UnexpectedEndOfFileException.
+// std::ios_base::failure naming the file, without waiting on it; data that is
+// not gzip fails on the first read as UnexpectedEndOfFileException.
 std::unique_ptr<BinaryReader> OpenReader(const boost::filesystem::path& path);
 
 // The size of one record in the file: a number's own size, or the kStoredSize

@@ -1,7 +1,10 @@
 #include "BoundedRun.h"
 
+#include <gtest/gtest.h>
+
 #include <condition_variable>
 #include <exception>
+#include <ios>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -41,6 +44,21 @@ bool FinishesWithin(std::chrono::milliseconds timeout, std::function<void()> wor
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     return true;
+}
+
+std::string OpenFailure(std::function<void()> open)
+{
+    // Shared, as the outcome above: an open that never returns may still write it.
+    auto message = std::make_shared<std::string>();
+    const bool finished = FinishesWithin(std::chrono::seconds(5), [message, open = std::move(open)] {
+        try {
+            open();
+        } catch (const std::ios_base::failure& failure) {
+            *message = failure.what();
+        }
+    });
+    EXPECT_TRUE(finished) << "the open waits on the file";
+    return finished ? *message : std::string();
 }
 
 } // namespace TestSupport

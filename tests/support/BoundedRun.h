@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace TestSupport {
 
@@ -11,5 +12,9 @@ namespace TestSupport {
 // is then left behind until the process ends. An exception that work threw
 // is rethrown here.
 bool FinishesWithin(std::chrono::milliseconds timeout, std::function<void()> work);
+
+// The message of the std::ios_base::failure that open threw, "" when it threw
+// none; fails the test when open had not returned within five seconds.
+std::string OpenFailure(std::function<void()> open);
 
 } // namespace TestSupport

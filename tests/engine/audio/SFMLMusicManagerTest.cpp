@@ -8,10 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <ios>
 #include <string>
 #include <vector>
 
@@ -97,16 +95,7 @@ TEST_F(SFMLMusicManagerTest, APathThatIsNoRegularFileIsRefusedNamingIt)
     std::filesystem::remove(pipe);
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     SFMLMusicManager manager;
-    std::string message;
-    const bool finished = TestSupport::FinishesWithin(std::chrono::seconds(5), [&] {
-        try {
-            manager.Play(pipe, true);
-        } catch (const std::ios_base::failure& failure) {
-            message = failure.what();
-        }
-    });
-    ASSERT_TRUE(finished) << "the music waits on the file";
-    EXPECT_EQ(message, "Cannot open music file \"" + pipe + "\": it is a named pipe, not a regular file");
+    EXPECT_EQ(TestSupport::OpenFailure([&] { manager.Play(pipe, true); }), "Cannot open music file \"" + pipe + "\": it is a named pipe, not a regular file");
 }
 
 // Without a sound device no audio context is ever current: every call must

@@ -8,12 +8,12 @@
 #include <SFML/Audio/Listener.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <ios>
 #include <string>
 #include <thread>
 #include <vector>
@@ -169,6 +169,68 @@ TEST_F(SFMLSoundManagerTest, LoadKeepsTheFirstGoodSampleOfAName)
     EXPECT_EQ(VoiceSamples(0), LongSamples);
 }
 
+// The manager decodes a sample in pieces of its own; a good file must come
+// out exactly as the library's own load decodes it. The files are longer than
+// the first piece, and the Ogg reader hands out whole frames only, which six
+// and seven channels do not divide evenly into a piece of 65536 samples.
+TEST_F(SFMLSoundManagerTest, AGoodSampleDecodesAsTheLibraryDecodesIt)
+{
+    struct Case {
+        const char* file;
+        unsigned channels;
+    };
+    const std::vector<Case> cases = {
+        {"mono.wav", 1}, {"stereo.flac", 2}, {"stereo.ogg", 2}, {"six.ogg", 6}, {"seven.ogg", 7}, {"eight.ogg", 8},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.file);
+        const std::string path = AudioTest::ScratchFolder() + "/" + c.file;
+        // A length of its own, to tell its voice from the others'.
+        AudioTest::WriteSquareWave(path, 22050, c.channels, 70000 + static_cast<unsigned>(i));
+        sf::SoundBuffer expected;
+        ASSERT_TRUE(expected.loadFromFile(path));
+        manager.Load(c.file, path);
+        ASSERT_TRUE(manager.IsLoaded(c.file));
+        manager.Play(c.file, b2Vec2(0.0f, 0.0f), 1.0f, 0.0f);
+        const sf::SoundBuffer* loaded = nullptr;
+        for (std::size_t voice = 0; voice < SFMLSoundManager::VoiceCount && loaded == nullptr; ++voice) {
+            const sf::SoundBuffer* buffer = manager.GetVoice(voice).getBuffer();
+            if (buffer != nullptr && buffer->getSampleCount() == expected.getSampleCount())
+                loaded = buffer;
+        }
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(loaded->getSampleRate(), expected.getSampleRate());
+        EXPECT_TRUE(std::equal(expected.getSamples(), expected.getSamples() + expected.getSampleCount(),
+                               loaded->getSamples()));
+    }
+}
+
+// The read calls this process has made so far; -1 where the system does not count them.
+long long ReadCalls()
+{
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    long long count = -1;
+    while (io >> field >> count) {
+        if (field == "syscr:")
+            return count;
+    }
+    return -1;
+}
+
+// The WAV reader asks for one sample at a time; unbuffered, the file of a
+// long sample took a read call for each, half a second of loading.
+TEST_F(SFMLSoundManagerTest, ASampleIsReadFromItsFileInBlocks)
+{
+    const long long before = ReadCalls();
+    if (before < 0)
+        GTEST_SKIP() << "no read counts in /proc/self/io";
+    manager.Load("again", longPath);
+    ASSERT_TRUE(manager.IsLoaded("again"));
+    EXPECT_LT(ReadCalls() - before, LongSamples / 100);
+}
+
 // The audio library would size its buffer from what these files claim (the
 // Ogg file's own load ends in std::bad_alloc); each is refused first, with
 // one warning that names it, and the game plays on without that sound.
@@ -220,15 +282,7 @@ TEST_F(SFMLSoundManagerTest, APathThatIsNoRegularFileIsRefusedNamingIt)
     std::filesystem::create_directories(directory);
     for (const std::string& path : {pipe, directory}) {
         SCOPED_TRACE(path);
-        std::string message;
-        const bool finished = TestSupport::FinishesWithin(std::chrono::seconds(5), [&] {
-            try {
-                manager.Load("odd", path);
-            } catch (const std::ios_base::failure& failure) {
-                message = failure.what();
-            }
-        });
-        ASSERT_TRUE(finished) << "the load waits on the file";
+        const std::string message = TestSupport::OpenFailure([&] { manager.Load("odd", path); });
         EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << message;
         EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
         EXPECT_FALSE(manager.IsLoaded("odd"));

@@ -122,7 +122,7 @@ TEST(SoundFileCheckTest, ClaimsBeyondTheFileAndValuesThatCannotPlayAreRefused)
     };
     const std::string format = Chunk("fmt ", FormatBody(1, 8000));
     const std::vector<Case> cases = {
-        // The 108-byte file of the report: 64 bytes of data, 512 MiB claimed.
+        // A 108-byte file that took 1.1 GB: 64 bytes of data, 512 MiB claimed.
         {"a data chunk that claims 512 MiB", Riff(format + Chunk("data", 512u << 20, std::string(64, '\0'))),
          "its 'data' chunk claims 536870912 bytes, but only 64 follow in the file"},
         {"a data chunk that claims 4 GiB less one", Riff(format + Chunk("data", 0xffffffffu, "xx")),

@@ -39,17 +39,20 @@ std::uint32_t OggCrc(const std::string& bytes, std::size_t from)
 
 } // namespace
 
+void WriteSquareWave(const std::string& path, unsigned sampleRate, unsigned channels, unsigned frames)
+{
+    sf::OutputSoundFile file;
+    if (!file.openFromFile(path, sampleRate, channels))
+        throw std::runtime_error("cannot write " + path);
+    std::vector<sf::Int16> wave(std::size_t{frames} * channels);
+    for (std::size_t i = 0; i < wave.size(); ++i)
+        wave[i] = static_cast<sf::Int16>((i / channels / 20) % 2 == 0 ? 4000 : -4000);
+    file.write(wave.data(), wave.size());
+}
+
 void WriteOggClaiming(const std::string& path, unsigned sampleRate, unsigned samples, std::uint64_t claimedFrames)
 {
-    {
-        sf::OutputSoundFile file;
-        if (!file.openFromFile(path, sampleRate, 1))
-            throw std::runtime_error("cannot write " + path);
-        std::vector<sf::Int16> wave(samples);
-        for (unsigned i = 0; i < samples; ++i)
-            wave[i] = static_cast<sf::Int16>((i / 20) % 2 == 0 ? 4000 : -4000);
-        file.write(wave.data(), wave.size());
-    }
+    WriteSquareWave(path, sampleRate, 1, samples);
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // The last page runs to the end of the file: granule at 6, CRC at 22.

@@ -9,12 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <ios>
 #include <string>
 #include <vector>
 
@@ -23,6 +20,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using TestSupport::OpenFailure;
 using TorvUtil::RegularFile;
 
 namespace {
@@ -84,22 +82,6 @@ protected:
     int m_socket = -1;
 };
 
-// The message of the failure, "" when there was none; fails the test when
-// open did not return within five seconds.
-std::string FailureOf(const std::function<void()>& open)
-{
-    std::string message;
-    const bool finished = TestSupport::FinishesWithin(std::chrono::seconds(5), [&] {
-        try {
-            open();
-        } catch (const std::ios_base::failure& failure) {
-            message = failure.what();
-        }
-    });
-    EXPECT_TRUE(finished) << "the open waits on the file";
-    return message;
-}
-
 } // namespace
 
 TEST_F(RegularFileTest, ARegularFileOrALinkToOneOpensWithItsSize)
@@ -142,8 +124,8 @@ TEST_F(RegularFileTest, EveryOtherKindOfFileIsRefusedNamingItWithoutWaiting)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string expected = "Cannot open data file \"" + c.path + "\": " + c.cause;
-        EXPECT_EQ(FailureOf([&] { RegularFile(c.path, "data file"); }), expected);
-        EXPECT_EQ(FailureOf([&] { TorvUtil::OpenReader(c.path); }), expected);
+        EXPECT_EQ(OpenFailure([&] { RegularFile(c.path, "data file"); }), expected);
+        EXPECT_EQ(OpenFailure([&] { TorvUtil::OpenReader(c.path); }), expected);
     }
 }
 
@@ -151,10 +133,10 @@ TEST_F(RegularFileTest, EveryOtherKindOfFileIsRefusedNamingItWithoutWaiting)
 // regular file is refused; a missing one is the library's to report.
 TEST_F(RegularFileTest, ACheckByNameRefusesOnlyWhatIsThereAndIsNoRegularFile)
 {
-    EXPECT_EQ(FailureOf([&] { RegularFile::RequireRegularIfPresent(MakeRegular("face.ttf", "x"), "font file"); }),
+    EXPECT_EQ(OpenFailure([&] { RegularFile::RequireRegularIfPresent(MakeRegular("face.ttf", "x"), "font file"); }),
               "");
-    EXPECT_EQ(FailureOf([&] { RegularFile::RequireRegularIfPresent(Path("missing.ttf"), "font file"); }), "");
+    EXPECT_EQ(OpenFailure([&] { RegularFile::RequireRegularIfPresent(Path("missing.ttf"), "font file"); }), "");
     const std::string pipe = MakePipe("pipe.ttf");
-    EXPECT_EQ(FailureOf([&] { RegularFile::RequireRegularIfPresent(pipe, "font file"); }),
+    EXPECT_EQ(OpenFailure([&] { RegularFile::RequireRegularIfPresent(pipe, "font file"); }),
               "Cannot open font file \"" + pipe + "\": it is a named pipe, not a regular file");
 }

@@ -13,12 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <ios>
 #include <memory>
 #include <set>
 #include <string>
@@ -283,15 +281,7 @@ TEST_F(FontTest, ANamedPipeOrAFolderIsRefusedNamingItWithoutWaiting)
     std::filesystem::create_directories(folder);
     for (const std::string& path : {pipe, folder}) {
         SCOPED_TRACE(path);
-        std::string message;
-        const bool finished = TestSupport::FinishesWithin(std::chrono::seconds(5), [&] {
-            try {
-                Font::Get(path, 9, FontCharacters);
-            } catch (const std::ios_base::failure& failure) {
-                message = failure.what();
-            }
-        });
-        ASSERT_TRUE(finished) << "the font waits on the file";
+        const std::string message = TestSupport::OpenFailure([&] { Font::Get(path, 9, FontCharacters); });
         EXPECT_NE(message.find("Cannot open font file \"" + path + "\": it is a "), std::string::npos) << message;
     }
 }
