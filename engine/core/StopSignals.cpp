@@ -24,6 +24,11 @@ extern "C" void OnStopSignal(int)
     g_raised.store(true);
 }
 
+bool IsIgnored(const struct sigaction& action)
+{
+    return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
+}
+
 } // namespace
 
 StopSignals::StopSignals()
@@ -38,7 +43,10 @@ StopSignals::StopSignals()
     // as if nothing came; the frame loop looks at the flag every pass.
     action.sa_flags = SA_RESTART;
     for (int i = 0; i < SignalCount; ++i) {
-        if (sigaction(Signals[i], &action, &m_previous[i]) != 0) {
+        // Whoever started the game ignored it on purpose (nohup, or a shell
+        // starting it in the background), so it stays ignored.
+        const bool keep = sigaction(Signals[i], nullptr, &m_previous[i]) == 0 && IsIgnored(m_previous[i]);
+        if (!keep && sigaction(Signals[i], &action, &m_previous[i]) != 0) {
             const int error = errno;
             for (int j = 0; j < i; ++j)
                 sigaction(Signals[j], &m_previous[j], nullptr);

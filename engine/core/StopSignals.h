@@ -7,8 +7,9 @@ namespace TorvEngine {
 // While one exists, SIGTERM, SIGINT and SIGHUP no longer end the process
 // where it stands: each only raises a flag that the frame loop reads as a
 // close of the window, so the game stops and shuts down as after a normal
-// close (the settings and the saved values are left consistent). Only one
-// may exist at a time: the handlers share one flag.
+// close (the settings and the saved values are left consistent). A signal
+// that was ignored when it was made stays ignored. Only one may exist at a
+// time: the handlers share one flag.
 class StopSignals {
 public:
     // Installs the handlers, with the flag clear. Throws

@@ -388,14 +388,16 @@ class Keyboard:
             self.up(key)
 
 
-def windowed_user_folder(data_home, width, height):
+def windowed_user_folder(data_home, width, height, fullscreen=0, border=1):
     """A user folder whose stored window settings open a bordered window of
-    this size (in place of the full screen a first start opens)."""
+    this size (in place of the full screen a first start opens), or the
+    mode that fullscreen and border give."""
     os.makedirs(os.path.join(data_home, TITLE), exist_ok=True)
     sqlite(settings_file(data_home),
            SCHEMA.replace("CREATE TABLE", "CREATE TABLE IF NOT EXISTS") + ";"
            "PRAGMA user_version = 1;"
-           "INSERT INTO gfx (id, width, height, fullscreen, border) VALUES (1, %d, %d, 0, 1);" % (width, height))
+           "INSERT INTO gfx (id, width, height, fullscreen, border) VALUES (1, %d, %d, %d, %d);"
+           % (width, height, fullscreen, border))
 
 
 def copy_game(executable, folder):

@@ -28,7 +28,7 @@ from Xlib import X, Xatom  # noqa: E402
 
 from e2e_support import (SCHEMA, SCREEN, TIMEOUT, TITLE, Failure, Game, XServer, expect,  # noqa: E402
                          run_tests, sanitizer_reports, settings_file, sqlite, unexpected_messages, wait_until,
-                         window_rect)
+                         window_rect, windowed_user_folder)
 
 
 def window_size(server, window):
@@ -81,16 +81,6 @@ def running_row(game):
 
 def wait_for_row(game, expected):
     wait_until("the stored row %s" % expected, lambda: running_row(game) == expected)
-
-
-def stored_user_folder(data_home, width, height, fullscreen, border):
-    """A user folder whose settings file holds this row."""
-    os.makedirs(os.path.join(data_home, TITLE), exist_ok=True)
-    sqlite(settings_file(data_home),
-           SCHEMA.replace("CREATE TABLE", "CREATE TABLE IF NOT EXISTS") + ";"
-           "PRAGMA user_version = 1;"
-           "INSERT INTO gfx (id, width, height, fullscreen, border) VALUES (1, %d, %d, %d, %d);"
-           % (width, height, fullscreen, border))
 
 
 def journals(data_home):
@@ -152,7 +142,7 @@ def first_run_stores_the_defaults(executable, server, work):
 
 def toggles_recreate_the_window_and_rewrite_the_row(executable, server, work):
     data_home = os.path.join(work, "toggles")
-    stored_user_folder(data_home, 640, 480, 0, 1)
+    windowed_user_folder(data_home, 640, 480)
 
     game = Game(executable, server, data_home)
     try:
@@ -212,7 +202,7 @@ def windows_are_centred_on_the_screen(executable, server, work):
     ]
     for name, row, keys, position in cases:
         data_home = os.path.join(work, "placed", name.replace(" ", "-"))
-        stored_user_folder(data_home, *row)
+        windowed_user_folder(data_home, *row)
         game = Game(executable, server, data_home)
         try:
             window = game.wait_for_window()
@@ -305,7 +295,7 @@ def try_save_during_play(executable, server, data_home, name, cause, reason, row
     """Starts the game, brings the cause about, re-creates the window with
     Control+Return and checks the warning (or none), the row once the cause
     has gone and the next save, and a normal end."""
-    stored_user_folder(data_home, 640, 480, 0, 1)
+    windowed_user_folder(data_home, 640, 480)
     game = Game(executable, server, data_home)
     lock = None
     try:
@@ -349,7 +339,7 @@ def stop_signals_shut_down_as_a_close(executable, server, work):
     ]
     for name, number, key in cases:
         data_home = os.path.join(work, "signals", name.replace(" ", "-"))
-        stored_user_folder(data_home, 640, 480, 0, 1)
+        windowed_user_folder(data_home, 640, 480)
         game = Game(executable, server, data_home)
         try:
             window = game.wait_for_window()
@@ -393,7 +383,7 @@ def failures_end_with_a_message(executable, server, work):
 
 def a_second_copy_ends_with_a_message(executable, server, work):
     data_home = os.path.join(work, "two copies")
-    stored_user_folder(data_home, 640, 480, 0, 1)
+    windowed_user_folder(data_home, 640, 480)
     first = Game(executable, server, data_home)
     try:
         window = first.wait_for_window()

@@ -91,8 +91,10 @@ TEST_F(TransactedDatabaseTest, SecondDatabaseOnTheSameFileFailsWithBusyAfterTheT
         EXPECT_STREQ(error.what(), "database is locked");
     }
     const double waited = SecondsSince(start);
-    EXPECT_GE(waited, 0.9 * TransactedDatabase::BusyTimeoutMilliseconds / 1000.0);
-    EXPECT_LT(waited, 10.0);
+    // About two seconds: long enough for another program's short read, short
+    // enough that a second copy soon says why it ends.
+    EXPECT_GE(waited, 1.8);
+    EXPECT_LT(waited, 5.0);
     first.reset();
     EXPECT_NO_THROW(TransactedDatabase again(Path()));
 }

@@ -96,7 +96,7 @@ LevelSource ReadLevelSource(const SourceFile& file, const std::string& name,
     }
     level.parameters = ReadParameters(
         source, [](std::string_view n) { return FindParameter(ParameterScope::Level, n); },
-        {"size", "layer", "backdrop", "chain", "instance"});
+        KeyNames(SourceTableKind::Level));
     for (const SourceTable& layer : source.Tables("layer")) {
         level.layers.push_back(ReadLayer(layer));
     }

@@ -54,7 +54,8 @@ BehaviourSource ReadBehaviour(const SourceTable& table)
     behaviour.name = table.String("name", behaviour.type);
     const std::string type = behaviour.type;
     behaviour.parameters = ReadParameters(
-        table, [&type](std::string_view name) { return FindBehaviourParameter(type, name); }, {"type", "name"});
+        table, [&type](std::string_view name) { return FindBehaviourParameter(type, name); },
+        KeyNames(SourceTableKind::Behaviour));
     return behaviour;
 }
 

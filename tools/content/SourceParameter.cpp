@@ -214,7 +214,7 @@ bool SourceParameter::IsReference() const
 }
 
 SourceParameters ReadParameters(const SourceTable& table, const ParameterLookup& lookup,
-                                std::initializer_list<std::string_view> skip)
+                                const std::vector<std::string_view>& skip)
 {
     SourceParameters parameters;
     const SourceFile& file = table.GetFile();

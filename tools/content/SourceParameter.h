@@ -32,7 +32,7 @@ using ParameterLookup = std::function<const ParameterSpec*(std::string_view name
 // place `lookup` describes; an unknown name or a value of the wrong kind is
 // refused at its line.
 SourceParameters ReadParameters(const SourceTable& table, const ParameterLookup& lookup,
-                                std::initializer_list<std::string_view> skip = {});
+                                const std::vector<std::string_view>& skip = {});
 
 // The parameters of `base` with each of `overrides` replacing the one of the
 // same name or added after them.

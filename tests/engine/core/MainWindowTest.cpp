@@ -1,11 +1,15 @@
 #include "engine/core/MainWindow.h"
 
+#include "engine/core/PlatformSaveData.h"
 #include "engine/core/WindowEvent.h"
+#include "storage/SQLite3Exception.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -73,6 +77,34 @@ TEST(MainWindow, TheWaitForAnEventEndsWithoutOne)
         ended = !window.WaitEvent(event);
     EXPECT_TRUE(ended);
     window.Close();
+}
+
+// A settings file that cannot be written at start-up ends the program; the
+// same failure during play (a toggle re-creates the window) is a warning,
+// and the new window stays.
+TEST(MainWindow, AFailedSaveEndsTheStartButOnlyWarnsDuringPlay)
+{
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / "window-failed-save";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "platform-data.db").string();
+    {
+        TorvUtil::PlatformSaveData store(folder.string());
+        // Every save now fails at once.
+        std::filesystem::rename(file, file + ".away");
+        TorvEngine::MainWindow window({320, 240, false, false}, &store);
+        EXPECT_THROW(window.Open(), SQLite3::SQLite3Exception);
+
+        window.GetSettings().width = 400;
+        ::testing::internal::CaptureStdout();
+        EXPECT_NO_THROW(window.Create());
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "Warning: Cannot save the window settings '" + file
+                      + "': the file was removed or moved while the game ran\n");
+        EXPECT_EQ(window.GetSize(), TorvEngine::ScreenSize(400.0f, 240.0f));
+        window.Close();
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

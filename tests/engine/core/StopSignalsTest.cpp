@@ -51,6 +51,31 @@ TEST(StopSignals, TheHandlersThatWereThereBeforeComeBack)
         sigaction(numbers[i], &original[i], nullptr);
 }
 
+// A game started with nohup must live on when its terminal closes, and one
+// that a shell without job control started in the background must not end
+// on the Control+C meant for the shell's foreground.
+TEST(StopSignals, ASignalIgnoredBeforeStaysIgnored)
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (int number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(number);
+        struct sigaction original;
+        ASSERT_EQ(sigaction(number, &ignore, &original), 0);
+        {
+            const StopSignals signals;
+            ASSERT_EQ(std::raise(number), 0);
+            EXPECT_FALSE(signals.IsRaised());
+            ASSERT_EQ(std::raise(number == SIGHUP ? SIGTERM : SIGHUP), 0);
+            EXPECT_TRUE(signals.IsRaised()) << "the others are still taken";
+        }
+        struct sigaction after;
+        ASSERT_EQ(sigaction(number, &original, &after), 0);
+        EXPECT_EQ(after.sa_handler, SIG_IGN);
+    }
+}
+
 // The handlers share one flag: a second owner would put back the first
 // one's handlers when it went.
 TEST(StopSignals, OnlyOneMayExistAtATime)
