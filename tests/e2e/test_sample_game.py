@@ -220,10 +220,15 @@ def restart_puts_the_bird_back(screen, keys, start):
 
 def bird_back_at(screen, start, what):
     """Waits for the bird to stand where it started; returns that shot."""
+    seen = [None]
+
     def back(shot):
-        bird = screen.where(shot, "bird")
+        bird = seen[0] = screen.where(shot, "bird")
         return bird is not None and abs(bird[0] - start[0]) <= 4 and abs(bird[1] - start[1]) <= 4
-    return screen.wait(what, back)
+    try:
+        return screen.wait(what, back)
+    except Failure as failure:
+        raise Failure("%s (the bird at %s, wanted %s)" % (failure, seen[0], start))
 
 
 def falling_out_restarts_the_level(screen, keys, start):
