@@ -283,9 +283,14 @@ def plays_the_game(executable, server, work):
         screen.wait("the bird become the egg", lambda shot: screen.hidden("bird")(shot) and screen.shown("egg")(shot))
         # The chick shows for a little over a second before the fade; on a
         # loaded machine a screenshot can fall after it, on the next level.
-        screen.wait("the egg hatched", lambda shot: screen.shown("chick")(shot) or other_level(shot))
+        hatched = screen.wait("the egg hatched", lambda shot: screen.shown("chick")(shot) or other_level(shot))
         keys.up("Right")
         covers_the_window(screen.wait("the next level", other_level), "the orchard")
+        if not screen.shown("chick")(hatched):
+            # Right was still held when the next level came, so the bird
+            # there may have walked: 'z' starts it where the level starts it.
+            keys.tap("z")
+            screen.wait("the level starting again", screen.hidden("bird"))
         # Up to the rock under the nest, with steps all the way.
         orchard_start = bird_at_rest(screen)
         walk_right(screen, keys, orchard_start)
