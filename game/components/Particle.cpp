@@ -114,8 +114,11 @@ void Particle::WriteTexCoords(float lifeFraction, ParticleVertex* vertices) cons
         }
         return;
     }
-    const float phase = Mod(m_definition->GetAnimationScale() * lifeFraction + m_animationStart, 1.0f);
-    const float* texCoords = animation->GetFrame(animation->GetLength() * phase).second;
+    const float* texCoords = m_definition->GetStillTexCoords();
+    if (texCoords == nullptr) {
+        const float phase = Mod(m_definition->GetAnimationScale() * lifeFraction + m_animationStart, 1.0f);
+        texCoords = animation->GetFrame(animation->GetLength() * phase).second;
+    }
     for (int i = 0; i < 4; ++i) {
         vertices[i].u = texCoords[2 * i];
         vertices[i].v = texCoords[2 * i + 1];

@@ -3,6 +3,7 @@
 #include "engine/core/FloatMath.h"
 #include "game/components/ParticleMath.h"
 #include "game/components/ParticleParameters.h"
+#include "game/model/Animation.h"
 #include "game/model/ParameterSet.h"
 #include "game/runtime/LevelRuntime.h"
 
@@ -62,6 +63,9 @@ ParticleDef::ParticleDef(LevelRuntime* levelRuntime, const ParameterSet& paramet
     ReadMotion(parameters);
     ReadLook(parameters);
     m_animation = levelRuntime->FindAnimation(parameters.GetEntityId("animation"));
+    if (m_animation != nullptr && m_animation->IsStill()) {
+        m_stillTexCoords = m_animation->GetFrame(0.0f).second;
+    }
     m_startTime = ReadFiniteParameter(parameters, "startTime", 0.0f);
     m_bounded = parameters.GetInt("bounded", 0) != 0;
 }

@@ -59,6 +59,10 @@ public:
     float GetAnimationScale() const { return m_animationScale; }
     // Null when "animation" names none.
     Animation* GetAnimation() const { return m_animation; }
+    // The texture coordinates a particle shows at every age when the
+    // animation is a still, so that the particles need not look up its frame
+    // each update; null without an animation or when it moves.
+    const float* GetStillTexCoords() const { return m_stillTexCoords; }
     // Seconds from spawning until the particle shows.
     float GetStartTime() const { return m_startTime; }
     // Whether a particle dies on leaving its instance's bounds.
@@ -88,6 +92,7 @@ private:
     b2Vec2 m_size{16.0f, 16.0f};
     float m_animationScale = 1.0f;
     Animation* m_animation = nullptr;
+    const float* m_stillTexCoords = nullptr;
     float m_startTime = 0.0f;
     bool m_bounded = false;
 };

@@ -70,6 +70,9 @@ public:
     // The frame shown at `time`. A frame whose texture index lies outside the
     // set's textures shows no texture.
     FrameView GetFrame(float time) const;
+    // True when every time, NaN included, shows the same frame: the frames
+    // have a single start time (or the animation is a still).
+    bool IsStill() const { return m_timeMap.size() == 1; }
 
 private:
     void ReadFrames(TorvUtil::BinaryReader& reader);

@@ -289,10 +289,21 @@ TEST_F(ParticleTest, TextureCoordinatesFollowTheAnimationOverTheLife)
     record.rate = 2;
     record.frames.push_back({1, -1, DataWriter::RectangleTexCoords(0, 0, 0.5f, 1)});
     record.frames.push_back({1, -1, DataWriter::RectangleTexCoords(0.5f, 0, 1, 1)});
-    DataWriter::BinaryWriter writer;
-    WriteAnimationRecord(writer, record);
-    const auto reader = HandBytes::ReaderOver(writer.GetBytes());
-    m_level.CreateAnimation({}, *reader);
+    // The same frames as stills: 41 without a rate shows frame 0 at every
+    // time; 42 gives both frames one start time, so the later one shows.
+    DataWriter::AnimationRecord still = record;
+    still.id = 41;
+    still.rate = 0;
+    DataWriter::AnimationRecord sameStart = record;
+    sameStart.id = 42;
+    sameStart.frames[0].duration = 0;
+    sameStart.frames[1].duration = 0;
+    for (const DataWriter::AnimationRecord& animation : {record, still, sameStart}) {
+        DataWriter::BinaryWriter writer;
+        WriteAnimationRecord(writer, animation);
+        const auto reader = HandBytes::ReaderOver(writer.GetBytes());
+        m_level.CreateAnimation({}, *reader);
+    }
 
     const struct {
         const char* name;
@@ -310,6 +321,8 @@ TEST_F(ParticleTest, TextureCoordinatesFollowTheAnimationOverTheLife)
          {{"animation", "40"}, {"animationStartMin", "0.5"}, {"animationStartMax", "0.5"}}, 0.25f, true, 0.5f},
         {"a late start: the first frame a quarter into its life", {{"animation", "40"}, {"startTime", "0.5"}}, 0.75f,
          true, 0.0f},
+        {"a still late in life: its only frame", {{"animation", "41"}}, 0.75f, true, 0.0f},
+        {"frames with one start time early in life: the later frame", {{"animation", "42"}}, 0.25f, true, 0.5f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
