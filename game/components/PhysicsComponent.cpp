@@ -247,7 +247,7 @@ private:
 };
 
 // The library stops the process on a moving box without area and on a mass
-// whose inertia it cannot centre.
+// whose inertia it cannot centre; a moving circle must not be inside out.
 void CheckMovingShape(const BodySettings& settings, const ShapeSize& size, const b2Shape& shape, float density,
                       bool fixedRotation)
 {
@@ -265,6 +265,12 @@ void CheckMovingShape(const BodySettings& settings, const ShapeSize& size, const
                           "\"physicsOffsetY\" place it at (" +
                           Text(size.offset.x) + ", " + Text(size.offset.y) + ")");
         }
+    }
+    // A circle of negative radius collides only once a body is that far
+    // inside it: a moving one sinks into the floor.
+    if (shape.GetType() == b2Shape::e_circle && !(size.radius >= 0.0f)) {
+        settings.Fail("a moving circle needs a radius of 0 or more; parameter \"physicsRadius\" gives " +
+                      Text(size.radius));
     }
     if (density > 0.0f && !HasUsableMass(shape, density, fixedRotation)) {
         settings.Fail("the shape's mass or inertia is out of range: parameter \"physicsDensity\" " + Text(density) +

@@ -319,6 +319,8 @@ TEST(PhysicsComponentBodyTest, DataThePhysicsLibraryCannotTakeIsRefusedNamingThe
         {"a restitution of Infinity", with(dynamicBox, "physicsRestitution", "Infinity"), "\"physicsRestitution\""},
         {"a gravity scale of nan", with(dynamicBox, "physicsGravityScale", "nan"), "\"physicsGravityScale\""},
         {"a moving box of width 0", with(dynamicBox, "physicsWidth", "0"), "\"physicsWidth\""},
+        {"a moving circle of negative radius",
+         {{"physics", "Circle"}, {"physicsType", "Dynamic"}, {"physicsRadius", "-0.5"}}, "\"physicsRadius\""},
         {"a moving box of negative height", with(dynamicBox, "physicsHeight", "-1"), "\"physicsHeight\""},
         {"a moving box thinner than the library's tolerance", with(dynamicBox, "physicsHeight", "0.03"),
          "\"physicsHeight\""},
