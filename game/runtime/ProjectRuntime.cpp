@@ -23,6 +23,8 @@
 #include "game/runtime/LevelRuntime.h"
 #include "storage/PersistentData.h"
 
+#include <boost/filesystem/operations.hpp>
+
 #include <iostream>
 
 namespace App {
@@ -63,6 +65,14 @@ ProjectRuntime::Colour WithAlpha(const ProjectRuntime::Colour& colour, float alp
                                     const TorvUtil::DataException& error)
 {
     throw TorvUtil::InvalidDataException(std::string(kind) + " '" + path.string() + "': " + error.what());
+}
+
+// The audio library's readers never finish reading a folder, which is what a
+// sample or piece of music with an empty file name names.
+bool NamesAFolder(const boost::filesystem::path& path)
+{
+    boost::system::error_code error;
+    return boost::filesystem::is_directory(path, error);
 }
 
 }  // namespace
@@ -199,8 +209,10 @@ void ProjectRuntime::LoadSamples()
     std::vector<SampleEntity*> samples;
     CollectSampleEntities(samples);
     for (SampleEntity* sample : samples) {
-        sounds->Load(sample->GetParameters().GetString("name", ""),
-                     GetMediaPath(SamplesFolder + sample->GetFileName()).string());
+        const boost::filesystem::path path = GetMediaPath(SamplesFolder + sample->GetFileName());
+        if (!NamesAFolder(path)) {
+            sounds->Load(sample->GetParameters().GetString("name", ""), path.string());
+        }
     }
 }
 
@@ -258,7 +270,11 @@ void ProjectRuntime::PlayLevelMusic(const LevelRuntime& level)
     if (wanted == nullptr || wanted == m_playingMusic) {
         return;
     }
-    music->Play(GetMediaPath(MusicFolder + wanted->GetFileName()).string(), true);
+    const boost::filesystem::path path = GetMediaPath(MusicFolder + wanted->GetFileName());
+    if (NamesAFolder(path)) {
+        return;
+    }
+    music->Play(path.string(), true);
     m_playingMusic = wanted;
 }
 

@@ -118,6 +118,8 @@ private:
     template <class T>
     T* CreateRegistered(TorvUtil::BinaryReader& reader);
 
+    // A sample, or the level's music, whose file name names a folder is
+    // neither loaded nor played.
     void LoadSamples();
     void PlayLevelMusic(const LevelRuntime& level);
     void ReadTextureGroup(const boost::filesystem::path& path);

@@ -192,6 +192,32 @@ TEST_F(ProjectRuntimeTest, ReadsClassesWithTheirRecordsFromTheWriter)
     EXPECT_NE(project->FindLevel(EntityId(101)), nullptr);
 }
 
+// The audio library's readers never finish reading a folder.
+TEST_F(ProjectRuntimeTest, SamplesAndMusicWhoseFileNamesNameAFolderAreNeitherLoadedNorPlayed)
+{
+    DataWriter::ProjectFile file = TwoLevelProject();
+    file.samples = {{400, {{"name", "bird_jump"}}, "jump.wav"},
+                    {401, {{"name", "unnamed"}}, ""},
+                    {402, {{"name", "folder"}}, "Sub"}};
+    file.music = {{300, {}, ""}, {301, {}, "Sub"}};
+    file.levels = {ProjectTest::LevelNamed(110, "Unnamed", 300), ProjectTest::LevelNamed(111, "Folder", 301)};
+    for (const auto& level : file.levels) {
+        folder.WriteLevel(level.fileName, ProjectTest::LoggedLevel(level, "level"));
+    }
+    boost::filesystem::create_directories(folder.Path("Media/Samples/Sub"));
+    boost::filesystem::create_directories(folder.Path("Media/Music/Sub"));
+    folder.WriteProject(file);
+    const auto project = Open();
+    EXPECT_EQ(audio, (Log{"load bird_jump Media/Samples/jump.wav"}));
+    for (const auto& level : file.levels) {
+        SCOPED_TRACE(level.fileName);
+        audio.clear();
+        project->LoadLevel(folder.Path("Media/Levels/" + level.fileName), 0.35f, Black);
+        EXPECT_TRUE(audio.empty()) << audio.front();
+        EXPECT_EQ(project->GetPlayingMusic(), nullptr);
+    }
+}
+
 TEST_F(ProjectRuntimeTest, WithoutAudioManagersNothingIsLoadedOrPlayed)
 {
     Log silent;
