@@ -101,8 +101,8 @@ enum class Motion { Walk, Throw };
 struct Case {
     const char* what;
     Motion motion;
-    // Height of the centre above the line at the start, past the resting
-    // height (negative: under the line, by that much below it).
+    // At the start, how far the centre is above where it rests on the
+    // platform; negative: how far under the line the whole body starts.
     float startHeight;
     // Walking: the horizontal speed held in every step. Throwing: the start
     // velocity, along the slope (x) and along its normal (y).
