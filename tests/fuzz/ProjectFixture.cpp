@@ -59,7 +59,10 @@ const boost::filesystem::path& UserFolder()
         if (boost::filesystem::is_directory("/dev/shm")) {
             std::string pattern = "/dev/shm/nestwarden-fuzz-user-XXXXXX";
             if (::mkdtemp(pattern.data()) != nullptr) {
-                std::atexit([] { boost::system::error_code ignored; boost::filesystem::remove_all(UserFolder(), ignored); });
+                std::atexit([] {
+                    boost::system::error_code ignored;
+                    boost::filesystem::remove_all(UserFolder(), ignored);
+                });
                 return boost::filesystem::path(pattern);
             }
         }
