@@ -246,10 +246,7 @@ private:
     b2CircleShape m_circle;
 };
 
-// Farther than 2^21 pixels (2^15 m) from the origin a float's spacing reaches
-// the physics library's collision tolerance (its linear slop, 5 mm), and its
-// distance and time-of-impact computations stop the process.
-constexpr float FarthestReach = 2097152.0f;
+constexpr float FarthestReach = LevelPhysicsWorld::kFarthestReach;
 
 // Every point of the shape lies within this box around the origin, whatever
 // the body's angle.
