@@ -51,24 +51,27 @@ TorvEngine::Application& TheApplication()
 }
 
 // The user folder, where the game keeps its dictionary: in memory where the
-// system has a memory file system, as the dictionary is written every frame
-// and emptied for every input.
+// system has a memory file system, as the dictionary is written every frame.
+// It lives for one input at a time (the fuzzer leaves without running exit
+// handlers), so only an input that stops the process leaves it behind.
 const boost::filesystem::path& UserFolder()
 {
     static const boost::filesystem::path folder = [] {
         if (boost::filesystem::is_directory("/dev/shm")) {
             std::string pattern = "/dev/shm/nestwarden-fuzz-user-XXXXXX";
             if (::mkdtemp(pattern.data()) != nullptr) {
-                std::atexit([] {
-                    boost::system::error_code ignored;
-                    boost::filesystem::remove_all(UserFolder(), ignored);
-                });
                 return boost::filesystem::path(pattern);
             }
         }
         return boost::filesystem::current_path() / "user";
     }();
     return folder;
+}
+
+void RemoveUserFolder()
+{
+    boost::system::error_code ignored;
+    boost::filesystem::remove_all(UserFolder(), ignored);
 }
 
 // Building a font takes longer than playing a level's first frames. Text
@@ -124,6 +127,7 @@ void UseGlAndProjectMedia()
     g_application = new TorvEngine::Application(std::make_unique<TorvEngine::ServiceFactory>(),
                                                 std::make_unique<NoGame>());
     g_application->Initialise(1024.0f, 768.0f, folder.string(), UserFolder().string());
+    RemoveUserFolder();
     KeepFontsAlive(folder / "Media/Font/VeraBd.ttf");
 }
 
@@ -164,18 +168,24 @@ void ProjectFixture::WriteLevelFile(const std::string& fileName, const std::stri
 
 void ProjectFixture::PlayGame(int frames)
 {
-    boost::filesystem::remove(UserFolder() / "persistent-data.db");
+    boost::filesystem::create_directories(UserFolder());
     TorvEngine::Application& application = TheApplication();
-    StartGame(&application);
-    // Also when a frame throws; the keys held are let go for the next input.
+    // Also when the start or a frame throws; the keys held are let go for
+    // the next input, which starts with an empty dictionary.
     struct Stop {
         TorvEngine::Application& application;
+        bool started = false;
         ~Stop()
         {
-            StopGame();
+            if (started) {
+                StopGame();
+            }
             application.ReleaseAllInputs(0.0f);
+            RemoveUserFolder();
         }
     } stop{application};
+    StartGame(&application);
+    stop.started = true;
     for (int frame = 0; frame < frames; ++frame) {
         RunFrame(application, frame);
     }
@@ -183,7 +193,12 @@ void ProjectFixture::PlayGame(int frames)
 
 std::unique_ptr<App::ProjectRuntime> ProjectFixture::ReadProject()
 {
-    return std::make_unique<App::ProjectRuntime>(&TheApplication());
+    boost::filesystem::create_directories(UserFolder());
+    auto project = std::make_unique<App::ProjectRuntime>(&TheApplication());
+    // The dictionary stays open on the removed file; nothing that reads
+    // texture groups writes to it.
+    RemoveUserFolder();
+    return project;
 }
 
 void ProjectFixture::RunFrames(int count)

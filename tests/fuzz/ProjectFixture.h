@@ -45,7 +45,8 @@ public:
     // Stores the decompressed bytes, gzip-compressed, under "Media/Levels/".
     static void WriteLevelFile(const std::string& fileName, const std::string& bytes);
 
-    // Reads "Media/project.pgame".
+    // Reads "Media/project.pgame", with a dictionary that no other runtime
+    // sees.
     std::unique_ptr<App::ProjectRuntime> ReadProject();
 
     // Runs the game as the program does: the start hook (the project file,
