@@ -2,11 +2,13 @@
 
 #include "engine/core/FloatMath.h"
 #include "engine/core/TimeStep.h"
+#include "game/behaviours/PlayerControls.h"
 #include "game/model/InstanceEntity.h"
 #include "game/runtime/LevelRuntime.h"
 #include "storage/PersistentData.h"
 
 #include <cmath>
+#include <limits>
 
 namespace App {
 
@@ -44,14 +46,18 @@ float BackgroundBehaviour::BobOffset(float time, float bobTime, float bobDistanc
     if (bobTime == 0.0f) {
         return 0.0f;
     }
-    return std::sin(time / TwoPi / bobTime) * bobDistance;
+    const float phase = time / TwoPi / bobTime;
+    if (std::isfinite(phase)) {
+        return std::sin(phase) * bobDistance;
+    }
+    // A bob so fast that its phase leaves the float range (a tiny bob time,
+    // a long time): the same phase in double precision, where it stays finite.
+    return static_cast<float>(std::sin(static_cast<double>(time) / TwoPi / bobTime) * bobDistance);
 }
 
 void BackgroundBehaviour::OnActivate()
 {
-    GetFloatParam(m_speed, "speed", 20.0f);
-    GetFloatParam(m_bobTime, "bobTime", 8.0f);
-    GetFloatParam(m_bobDistance, "bobDist", 20.0f);
+    ReadParameters();
     m_key = GetInstance()->GetId().ToString();
     LevelRuntime* level = GetLevelRuntime();
     m_store = level->GetPersistentData();
@@ -59,8 +65,31 @@ void BackgroundBehaviour::OnActivate()
 
     const b2Vec2 position = GetInstance()->GetPosition();
     m_baseY = position.y;
-    m_x = m_store != nullptr ? m_store->GetFloat(m_key + XSuffix, position.x) : position.x;
-    m_time = m_store != nullptr ? m_store->GetFloat(m_key + TimeSuffix, 0.0f) : 0.0f;
+    m_x = StoredFloat(XSuffix, position.x);
+    m_time = StoredFloat(TimeSuffix, 0.0f);
+}
+
+void BackgroundBehaviour::ReadParameters()
+{
+    m_speed = FiniteBodyParameter(*this, "background", "speed", 20.0f);
+    m_bobTime = FiniteBodyParameter(*this, "background", "bobTime", 8.0f);
+    m_bobDistance = FiniteBodyParameter(*this, "background", "bobDist", 20.0f);
+    // Dividing by a subnormal bob time overflows the phase in the first frame.
+    if (m_bobTime != 0.0f && std::fabs(m_bobTime) < std::numeric_limits<float>::min()) {
+        RefuseBodyParameter(*this, "background", "bobTime", m_bobTime,
+                            "0 or at least 1.17549e-38 in size (the smallest normal float)");
+    }
+}
+
+// The dictionary's getter takes "inf" and "nan" as numbers; neither is a
+// place or a time the background can go on from.
+float BackgroundBehaviour::StoredFloat(const char* suffix, float defaultValue) const
+{
+    if (m_store == nullptr) {
+        return defaultValue;
+    }
+    const float value = m_store->GetFloat(m_key + suffix, defaultValue);
+    return std::isfinite(value) ? value : defaultValue;
 }
 
 void BackgroundBehaviour::Update(const TorvUtil::TimeStep& step)

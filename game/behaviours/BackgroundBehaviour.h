@@ -28,7 +28,8 @@ public:
     // (-200, 824] (-1224 gives 824).
     static float WrapX(float x);
     // The height above the centre line after `time` seconds: sin(time / 2 pi /
-    // bobTime) x bobDistance; 0 when bobTime is 0, which does not bob.
+    // bobTime) x bobDistance; 0 when bobTime is 0, which does not bob. Finite
+    // for finite arguments.
     static float BobOffset(float time, float bobTime, float bobDistance);
 
     // The dictionary key prefix: the instance's id in decimal; empty until activation.
@@ -46,6 +47,13 @@ private:
     // Reads the parameters, takes the centre line from the instance, resumes
     // from the dictionary and joins the level's updates.
     void OnActivate();
+    // "speed", "bobTime" and "bobDist". A value that is not finite, or a bob
+    // time too small to divide by, throws TorvUtil::InvalidDataException
+    // naming the level file, the instance and the parameter.
+    void ReadParameters();
+    // The dictionary's value under the key and suffix; the default without a
+    // dictionary, without the entry, or for a value that is not finite.
+    float StoredFloat(const char* suffix, float defaultValue) const;
     // Drifts and bobs by the step's delta, stores both values, then moves the
     // instance.
     void Update(const TorvUtil::TimeStep& step);

@@ -103,6 +103,7 @@ void HayBehaviour::BuildBlock()
     ParseFloatList(ys, "y");
     const b2PolygonShape polygon = MakeBlockPolygon(
         BlockOutlinePoints(xs, ys, instance->GetWidth(), instance->GetHeight(), world->GetMetresPerPixel()));
+    CheckReach(*body, polygon, world->GetPixelsPerMetre());
 
     b2FixtureDef fixtureDef;
     fixtureDef.shape = &polygon;
@@ -116,6 +117,24 @@ void HayBehaviour::BuildBlock()
     world->AddPreStepHandler([this](const TorvUtil::TimeStep& step) { Update(step); }, 0, false);
     world->AddPreSolveHandler(instance, [this](PhysicsContact* contact) { OnPreSolve(contact); });
     m_groundTracker.Attach(instance);
+}
+
+void HayBehaviour::CheckReach(const b2Body& body, const b2PolygonShape& polygon, float pixelsPerMetre) const
+{
+    const b2Vec2 origin = body.GetPosition();
+    for (int i = 0; i < polygon.m_count; ++i) {
+        const b2Vec2& corner = polygon.m_vertices[i];
+        const float x = pixelsPerMetre * (std::fabs(origin.x) + std::fabs(corner.x) + polygon.m_radius);
+        const float y = pixelsPerMetre * (std::fabs(origin.y) + std::fabs(corner.y) + polygon.m_radius);
+        if (!(x <= LevelPhysicsWorld::kFarthestReach && y <= LevelPhysicsWorld::kFarthestReach)) {
+            std::ostringstream text;
+            text << Describe(GetLevelRuntime(), *GetInstance()) << ": the block reaches (" << x << ", " << y
+                 << ") pixels from the origin, farther than the physics can resolve ("
+                 << LevelPhysicsWorld::kFarthestReach << "); its outline \"x\" and \"y\" and the instance's "
+                 << "place and size make it";
+            throw TorvUtil::InvalidDataException(text.str());
+        }
+    }
 }
 
 void HayBehaviour::Update(const TorvUtil::TimeStep& step)

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+class b2Body;
+class b2PolygonShape;
+
 namespace TorvUtil {
 class TimeStep;
 }
@@ -52,8 +55,11 @@ private:
     // Adds the outline fixture, fixes the rotation and registers the update,
     // the hit handler and the ground tracker. Non-finite "physicsDensity",
     // "physicsRestitution" or "physicsFriction" throw
-    // TorvUtil::InvalidDataException naming the level file and the instance.
+    // TorvUtil::InvalidDataException naming the level file and the instance,
+    // and so does an outline reaching farther from the origin than the
+    // physics resolves (LevelPhysicsWorld::kFarthestReach).
     void BuildBlock();
+    void CheckReach(const b2Body& body, const b2PolygonShape& polygon, float pixelsPerMetre) const;
     // Counts both timers; on the ground, a slide faster than PushSpeed sounds
     // at most every PushInterval.
     void Update(const TorvUtil::TimeStep& step);

@@ -61,18 +61,25 @@ void PlayerLevelKeys::Handle(LevelRuntime* level, BufferedKeyboardInput* keyboar
     }
 }
 
-float FiniteBodyParameter(const BehaviourComponent& behaviour, const char* what, const char* name)
+float FiniteBodyParameter(const BehaviourComponent& behaviour, const char* what, const char* name,
+                          float defaultValue)
 {
-    const float value = behaviour.GetParameters().GetFloat(name, 0.0f);
+    const float value = behaviour.GetParameters().GetFloat(name, defaultValue);
     if (!std::isfinite(value)) {
-        const LevelEntity* level = behaviour.GetLevelRuntime()->GetLevelEntity();
-        std::ostringstream text;
-        text << "level file \"" << (level != nullptr ? level->GetFileName() : "") << "\", " << what << " of instance "
-             << behaviour.GetInstance()->GetId().GetValue() << ": parameter \"" << name << "\" is " << value
-             << "; it must be a finite number";
-        throw TorvUtil::InvalidDataException(text.str());
+        RefuseBodyParameter(behaviour, what, name, value, "a finite number");
     }
     return value;
+}
+
+void RefuseBodyParameter(const BehaviourComponent& behaviour, const char* what, const char* name, float value,
+                         const char* requirement)
+{
+    const LevelEntity* level = behaviour.GetLevelRuntime()->GetLevelEntity();
+    std::ostringstream text;
+    text << "level file \"" << (level != nullptr ? level->GetFileName() : "") << "\", " << what << " of instance "
+         << behaviour.GetInstance()->GetId().GetValue() << ": parameter \"" << name << "\" is " << value
+         << "; it must be " << requirement;
+    throw TorvUtil::InvalidDataException(text.str());
 }
 
 const ButtonState& KeyState(BufferedKeyboardInput* keyboard, int key)

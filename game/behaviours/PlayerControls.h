@@ -38,12 +38,17 @@ private:
     bool m_restartAsked = false;
 };
 
-// A float parameter of a player character's behaviour (default 0) that
-// reaches its body as a speed or a force, where a value that is not a number
-// would make the body's pose not a number. Such a value throws
-// TorvUtil::InvalidDataException naming the level file, the character
-// (`what`) and its instance, and the parameter.
-float FiniteBodyParameter(const BehaviourComponent& behaviour, const char* what, const char* name);
+// A float parameter of a behaviour that reaches its body or its instance as
+// a speed, a force or a distance, where a value that is not a number would
+// make the pose not a number. Such a value throws
+// TorvUtil::InvalidDataException naming the level file, the behaviour's
+// object (`what`) and its instance, and the parameter.
+float FiniteBodyParameter(const BehaviourComponent& behaviour, const char* what, const char* name,
+                          float defaultValue = 0.0f);
+// Throws the exception above for a value that breaks `requirement`
+// ("it must be ...").
+[[noreturn]] void RefuseBodyParameter(const BehaviourComponent& behaviour, const char* what, const char* name,
+                                      float value, const char* requirement);
 
 // The state of a key on the keyboard; a key that is never down without one.
 const ButtonState& KeyState(BufferedKeyboardInput* keyboard, int key);

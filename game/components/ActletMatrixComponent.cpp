@@ -9,6 +9,7 @@
 #include "game/model/AnimationInstance.h"
 #include "game/model/AnimationSet.h"
 #include "game/model/InstanceEntity.h"
+#include "game/model/LevelEntity.h"
 #include "game/model/LevelLayerEntity.h"
 #include "game/model/ParameterSet.h"
 #include "game/model/SharedObjectData.h"
@@ -49,20 +50,23 @@ std::string FormatNumber(double value)
     return text.str();
 }
 
-[[noreturn]] void ThrowInvalid(const InstanceEntity* instance, const std::string& problem)
+[[noreturn]] void ThrowInvalid(const LevelRuntime* level, const InstanceEntity* instance, const std::string& problem)
 {
-    throw TorvUtil::InvalidDataException("Actlet matrix of object " + ObjectName(instance) + ": " + problem + ".");
+    const LevelEntity* levelEntity = level->GetLevelEntity();
+    throw TorvUtil::InvalidDataException("Actlet matrix of object " + ObjectName(instance) + " in level file \"" +
+                                         (levelEntity != nullptr ? levelEntity->GetFileName() : "") +
+                                         "\": " + problem + ".");
 }
 
-// A cell size read as a float; one that converts but is not finite ("inf",
-// "nan") throws.
-float ReadCellSize(const InstanceEntity* instance, const char* name)
+// A float parameter; one that converts but is not finite ("inf", "nan")
+// throws.
+float ReadFinite(const LevelRuntime* level, const InstanceEntity* instance, const char* name, float defaultValue)
 {
     const ParameterSet& parameters = instance->GetParameters();
-    const float value = parameters.GetFloat(name, 32.0f);
+    const float value = parameters.GetFloat(name, defaultValue);
     if (!std::isfinite(value)) {
-        ThrowInvalid(instance, std::string("parameter '") + name + "' is not a finite number: '" +
-                                   parameters.GetString(name, "") + "'");
+        ThrowInvalid(level, instance, std::string("parameter '") + name + "' is not a finite number: '" +
+                                          parameters.GetString(name, "") + "'");
     }
     return value;
 }
@@ -115,10 +119,11 @@ void ActletMatrixComponent::OnActivate()
 
 void ActletMatrixComponent::ReadParameters()
 {
+    const LevelRuntime* level = GetLevelRuntime();
     const InstanceEntity* instance = GetInstance();
-    m_cellHalfWidth = ReadCellSize(instance, "actletWidth") * 0.5f;
-    m_cellHalfHeight = ReadCellSize(instance, "actletHeight") * 0.5f;
-    m_cellAngle = instance->GetParameters().GetFloat("actletAngle", 0.0f) * DegreesToRadians;
+    m_cellHalfWidth = ReadFinite(level, instance, "actletWidth", 32.0f) * 0.5f;
+    m_cellHalfHeight = ReadFinite(level, instance, "actletHeight", 32.0f) * 0.5f;
+    m_cellAngle = ReadFinite(level, instance, "actletAngle", 0.0f) * DegreesToRadians;
 }
 
 // The grid's shape is fixed here, from the unscaled half size.
@@ -130,7 +135,8 @@ void ActletMatrixComponent::LayOutGrid()
     // Each count is checked on its own first, so that the product below is
     // only ever taken of numbers that fit an int.
     if (!(columns <= MaxCells && rows <= MaxCells && columns * rows <= MaxCells)) {
-        ThrowInvalid(instance, "parameters 'actletWidth' and 'actletHeight' give a grid of " + FormatNumber(columns) +
+        ThrowInvalid(GetLevelRuntime(), instance,
+                     "parameters 'actletWidth' and 'actletHeight' give a grid of " + FormatNumber(columns) +
                                    " x " + FormatNumber(rows) + " cells, more than " + std::to_string(MaxCells));
     }
     m_columns = static_cast<int>(columns);

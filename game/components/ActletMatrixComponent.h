@@ -87,9 +87,9 @@ public:
 
 private:
     // Reads the parameters, lays out the grid, starts one playback a cell and
-    // joins the layer's scene. A cell size that is not finite, or a grid of
-    // more than MaxCells cells, throws TorvUtil::InvalidDataException naming
-    // the parameter and the object.
+    // joins the layer's scene. A cell size or angle that is not finite, or a
+    // grid of more than MaxCells cells, throws TorvUtil::InvalidDataException
+    // naming the parameter, the object and the level file.
     void OnActivate();
     void ReadParameters();
     void LayOutGrid();

@@ -246,8 +246,32 @@ private:
     b2CircleShape m_circle;
 };
 
+constexpr float FarthestReach = LevelPhysicsWorld::kFarthestReach;
+
+// Every point of the shape lies within this box around the origin, whatever
+// the body's angle.
+b2Vec2 Reach(const b2Vec2& position, const ShapeSize& size, const b2Shape& shape)
+{
+    const float extent = shape.GetType() == b2Shape::e_circle
+                             ? std::fabs(size.radius)
+                             : b2Vec2(size.halfWidth, size.halfHeight).Length();
+    return b2Vec2(std::fabs(position.x) + std::fabs(size.offset.x) + extent,
+                  std::fabs(position.y) + std::fabs(size.offset.y) + extent);
+}
+
+void CheckReach(const BodySettings& settings, const b2Vec2& position, const ShapeSize& size, const b2Shape& shape)
+{
+    const b2Vec2 reach = Reach(position, size, shape);
+    if (!(reach.x <= FarthestReach && reach.y <= FarthestReach)) {
+        settings.Fail("the shape reaches (" + Text(reach.x) + ", " + Text(reach.y) +
+                      ") pixels from the origin, farther than the physics can resolve (" + Text(FarthestReach) +
+                      "); parameters \"physicsWidth\", \"physicsHeight\", \"physicsRadius\", \"physicsOffsetX\" "
+                      "and \"physicsOffsetY\" and the instance's place and size make it");
+    }
+}
+
 // The library stops the process on a moving box without area and on a mass
-// whose inertia it cannot centre.
+// whose inertia it cannot centre; a moving circle must not be inside out.
 void CheckMovingShape(const BodySettings& settings, const ShapeSize& size, const b2Shape& shape, float density,
                       bool fixedRotation)
 {
@@ -265,6 +289,12 @@ void CheckMovingShape(const BodySettings& settings, const ShapeSize& size, const
                           "\"physicsOffsetY\" place it at (" +
                           Text(size.offset.x) + ", " + Text(size.offset.y) + ")");
         }
+    }
+    // A circle of negative radius collides only once a body is that far
+    // inside it: a moving one sinks into the floor.
+    if (shape.GetType() == b2Shape::e_circle && !(size.radius >= 0.0f)) {
+        settings.Fail("a moving circle needs a radius of 0 or more; parameter \"physicsRadius\" gives " +
+                      Text(size.radius));
     }
     if (density > 0.0f && !HasUsableMass(shape, density, fixedRotation)) {
         settings.Fail("the shape's mass or inertia is out of range: parameter \"physicsDensity\" " + Text(density) +
@@ -300,6 +330,9 @@ void PhysicsComponent::OnActivate()
     b2FixtureDef fixtureDef = MakeFixtureDef(settings);
     ShapeChoice shapes;
     fixtureDef.shape = shapes.Build(settings.GetString("physics"), size, metresPerPixel);
+    if (fixtureDef.shape != nullptr) {
+        CheckReach(settings, instance.GetPosition(), size, *fixtureDef.shape);
+    }
     if (bodyDef.type == b2_dynamicBody && fixtureDef.shape != nullptr) {
         CheckMovingShape(settings, size, *fixtureDef.shape, fixtureDef.density, bodyDef.fixedRotation);
     }

@@ -71,9 +71,10 @@ private:
     // Builds the body and its fixture from the parameters; a dynamic body
     // without mass (no fixture, no density) weighs 1 and cannot turn. Values
     // the physics library cannot take (non-finite numbers, a dynamic box too
-    // small to have an area, a mass it cannot centre) throw
-    // TorvUtil::InvalidDataException naming the level file, the instance and
-    // the parameter, before anything is made.
+    // small to have an area, a mass it cannot centre, a dynamic circle of
+    // negative radius, a shape reaching farther from the origin than its
+    // precision resolves) throw TorvUtil::InvalidDataException naming the
+    // level file, the instance and the parameter, before anything is made.
     void OnActivate();
     // Body pose to instance, for an enabled body that is not static.
     void Update(const TorvUtil::TimeStep& step);

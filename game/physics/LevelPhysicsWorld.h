@@ -36,6 +36,11 @@ public:
     static constexpr int kUpdatePriority = 1000;
     static constexpr int kVelocityIterations = 10;
     static constexpr int kPositionIterations = 10;
+    // How far from the origin, in pixels along either axis, a shape may
+    // reach: farther than 2^21 pixels (2^15 m) a float's spacing reaches the
+    // library's collision tolerance (its linear slop, 5 mm), and its distance
+    // and time-of-impact computations stop the process.
+    static constexpr float kFarthestReach = 2097152.0f;
 
     // Registers Update on the level's update list at kUpdatePriority.
     explicit LevelPhysicsWorld(LevelRuntime* runtime);

@@ -120,7 +120,9 @@ void LevelStaticPhysics::AddOneWayChain(StaticChainBuilder& builder, const std::
 {
     for (std::size_t j = 0; j + 1 < vertices.size(); ++j) {
         b2Fixture* slab = builder.AddOneWaySlab(vertices[j], vertices[j + 1], source);
-        m_edges.emplace(slab, OneWayEdge(slab, vertices[j], vertices[j + 1]));
+        const bool joinedAtFirst = j > 0;
+        const bool joinedAtSecond = j + 2 < vertices.size();
+        m_edges.emplace(slab, OneWayEdge(slab, vertices[j], vertices[j + 1], joinedAtFirst, joinedAtSecond));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace TorvUtil {
 class BinaryReader;
@@ -25,6 +26,8 @@ namespace Fuzz {
 
 constexpr std::uint64_t kBirdClassId = 600;
 constexpr std::uint64_t kHayClassId = 601;
+constexpr std::uint64_t kEggClassId = 602;
+constexpr std::uint64_t kSparkleClassId = 603;
 constexpr std::uint64_t kMainLayerId = 10;
 constexpr std::uint64_t kSkyLayerId = 11;
 constexpr std::uint64_t kIdleAnimationId = 900;
@@ -45,9 +48,16 @@ void RunFirstFrames(App::LevelRuntime& level);
 
 // The animation set stored as kAnimationSetName.
 DataWriter::AnimationSetFile SampleAnimationSet();
+// The classes that the sample level names, as the project file holds them:
+// the bird, the hay, the egg that the nest turns the bird into (with its
+// body and behaviour) and the sparkle effect of the change.
+std::vector<DataWriter::SharedObjectRecord> SampleClasses();
 // A level with everything a level file can hold: two layers, a backdrop
-// with an inline texture and a tile set, solid and one-way chains, and
-// instances of every component kind, some naming the animation set.
+// with an inline texture and a tile set, solid, level and sloped one-way
+// chains, and instances of every component kind, some naming the animation
+// set, with bodies and every behaviour of the game and their parameters: a
+// bird that starts in the nest, which lays an egg; hay, a stone, a goal, a
+// drifting background and the level's name.
 DataWriter::LevelFile SampleLevel();
 
 class LevelFixture {

@@ -1,17 +1,21 @@
-// Whole project files: the project record and the lists of classes, levels,
-// samples, music and modules, then the start level loaded and its first
-// frames run.
+// Whole project files as the game starts from them: the project record and
+// the lists of classes, levels, samples, music and modules, then, with the
+// game's behaviours registered, the start level loaded and its first frames
+// run, each updated and drawn.
 #include "FuzzHarness.h"
 #include "ProjectFixture.h"
 #include "SeedFolder.h"
 
-#include "game/runtime/ProjectRuntime.h"
 #include "tools/datawriter/BinaryWriter.h"
 #include "tools/datawriter/ProjectFileWriter.h"
 
 #include <string>
 
 namespace {
+
+// Half a second: long enough for the bird to be turned into the egg and for
+// bodies to land.
+constexpr int kFrames = 30;
 
 void WriteSeeds(Fuzz::SeedFolder& seeds)
 {
@@ -27,9 +31,7 @@ void ReadInput(const std::uint8_t* data, std::size_t size)
 {
     Fuzz::ProjectFixture::WriteProjectFile(std::string(reinterpret_cast<const char*>(data), size));
     Fuzz::ProjectFixture fixture;
-    const auto project = fixture.ReadProject();
-    project->Start();
-    fixture.RunFrames(3);
+    fixture.PlayGame(kFrames);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "game/behaviours/BackgroundBehaviour.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Exceptions.h"
 #include "engine/core/TimeStep.h"
 #include "game/components/BehaviourComponentFactory.h"
 #include "game/model/InstanceEntity.h"
@@ -13,11 +14,13 @@
 #include "support/RecordingBehaviour.h"
 #include "tools/datawriter/InstanceRecordWriter.h"
 #include "tools/datawriter/LayerRecordWriter.h"
+#include "tools/datawriter/LevelRecordWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -107,6 +110,14 @@ TEST(BackgroundBehaviourBobTest, TheBobIsSlowAndStaysWithinItsDistance)
         const float offset = BackgroundBehaviour::BobOffset(time, 8.0f, 20.0f);
         ASSERT_LE(std::fabs(offset), 20.0f) << time;
         ASSERT_NEAR(offset, ExpectedBob(time, 8.0, 20.0), 1e-3) << time;
+    }
+    // Bob times so small that time / 2 pi / bobTime leaves the float range.
+    for (const float bobTime : {1e-30f, -1e-37f, std::numeric_limits<float>::min(), 1e-40f}) {
+        for (const float time : {30.0f, 1e6f, 3e38f}) {
+            const float offset = BackgroundBehaviour::BobOffset(time, bobTime, 20.0f);
+            EXPECT_TRUE(std::isfinite(offset)) << bobTime << " " << time;
+            EXPECT_LE(std::fabs(offset), 20.0f) << bobTime << " " << time;
+        }
     }
 }
 
@@ -322,13 +333,60 @@ TEST_F(BackgroundBehaviourTest, TheBobPhaseDividesBy2PiAndThenByTheBobTimeInSing
 
 TEST_F(BackgroundBehaviourTest, StoredValuesThatAreNotNumbersGiveTheDefaults)
 {
-    m_host.GetStore().SetString("1234/tt", "far");
-    m_host.GetStore().SetString("1234/t", "1 ");
-    auto level = NewLevel(m_host);
-    BackgroundBehaviour* background = AddBackground(*level, {300, 100});
-    level->FinishLoading();
-    EXPECT_EQ(background->GetX(), 300.0f);
-    EXPECT_EQ(background->GetTime(), 0.0f);
+    // The dictionary's getter reads "nan" and "inf" as floats.
+    const char* const stored[][2] = {{"far", "1 "}, {"nan", "inf"}, {"-inf", "nan"}, {"inf", "-inf"}};
+    for (const auto& values : stored) {
+        SCOPED_TRACE(testing::Message() << values[0] << ", " << values[1]);
+        m_host.GetStore().SetString("1234/tt", values[0]);
+        m_host.GetStore().SetString("1234/t", values[1]);
+        auto level = NewLevel(m_host);
+        BackgroundBehaviour* background = AddBackground(*level, {300, 100});
+        level->FinishLoading();
+        EXPECT_EQ(background->GetX(), 300.0f);
+        EXPECT_EQ(background->GetTime(), 0.0f);
+        level->Update(OneFrame());
+        EXPECT_TRUE(background->GetInstance()->GetPosition().IsValid());
+    }
+}
+
+TEST_F(BackgroundBehaviourTest, AParameterThatGivesNoPlaceStopsTheLoadNamingIt)
+{
+    const struct {
+        const char* name;
+        const char* value;
+    } cases[] = {
+        {"speed", "inf"},  {"speed", "nan"},    {"bobTime", "-inf"}, {"bobTime", "nan"},
+        {"bobDist", "inf"}, {"bobDist", "nan"}, {"bobTime", "1e-40"}, {"bobTime", "-1e-42"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.value);
+        auto level = NewLevel(m_host);
+        DataWriter::LevelRecord record;
+        record.fileName = "Sky.plevel";
+        TestSupport::ReadLevelEntity(*level, record);
+        AddBackground(*level, {300, 100}, {{c.name, c.value}});
+        try {
+            level->FinishLoading();
+            ADD_FAILURE() << "the level loaded";
+        } catch (const TorvUtil::InvalidDataException& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find("\"Sky.plevel\""), std::string::npos) << message;
+            EXPECT_NE(message.find("background of instance 1234"), std::string::npos) << message;
+            EXPECT_NE(message.find(std::string("\"") + c.name + "\""), std::string::npos) << message;
+        }
+    }
+}
+
+TEST_F(BackgroundBehaviourTest, TheSmallestNormalBobTimeIsKept)
+{
+    for (const char* value : {"1.17549435e-38", "-1.17549435e-38", "0", "-0"}) {
+        SCOPED_TRACE(value);
+        auto level = NewLevel(m_host);
+        BackgroundBehaviour* background = AddBackground(*level, {300, 100}, {{"bobTime", value}});
+        level->FinishLoading();
+        RunFrames(*level, 3);
+        EXPECT_TRUE(background->GetInstance()->GetPosition().IsValid());
+    }
 }
 
 TEST_F(BackgroundBehaviourTest, WithoutDictionaryItDriftsFromTheLevelsPosition)

@@ -303,6 +303,23 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"FrictionMinusInfinite", {{"physicsFriction", "-inf"}}, "physicsFriction"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
+// Out there a float's spacing reaches the physics library's collision
+// tolerance, and its time-of-impact computation stops the process.
+TEST_F(HayBehaviourTest, AnOutlineReachingPastTwoToTheTwentyOnePixelsFailsToLoadNamingIt)
+{
+    try {
+        Play({PlacedBlock(400.0f, 300.0f, 16.0f, {{"x", "0,200000,200000,0"}, {"y", "0,0,1,1"}})});
+        FAIL() << "the level loaded";
+    } catch (const TorvUtil::InvalidDataException& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("Blocks.plevel"), std::string::npos) << message;
+        EXPECT_NE(message.find(std::to_string(kBlockId)), std::string::npos) << message;
+        EXPECT_NE(message.find("reaches"), std::string::npos) << message;
+    }
+    // A block as far as the physics resolves still loads.
+    Play({PlacedBlock(400.0f, 300.0f, 16.0f, {{"x", "0,60000,60000,0"}, {"y", "0,0,1,1"}})});
+}
+
 struct KindCase {
     const char* name;
     const char* fatal;

@@ -114,6 +114,7 @@ protected:
         DataWriter::LevelRecord level;
         level.width = 64;
         level.height = 64;
+        level.fileName = "Actlets.plevel";
         TestSupport::ReadLevelEntity(*m_level, level);
         DataWriter::LayerRecord layer;
         layer.id = LayerId;
@@ -411,6 +412,9 @@ TEST_F(ActletMatrixTest, RefusesCellSizesAndGridsItCannotDraw)
          "'actletWidth' and 'actletHeight' give a grid of 129 x 128 cells, more than 16384"},
         {"too many columns on one row", {10000, 0}, {{"actletWidth", "1"}}, "give a grid of 20000 x 1 cells"},
         {"cells of width 0 on a wide instance", {32, 32}, {{"actletWidth", "0"}}, "give a grid of inf x 2 cells"},
+        {"an infinite cell angle", {32, 32}, {{"actletAngle", "inf"}}, "'actletAngle' is not a finite number"},
+        {"a cell angle that is not a number", {32, 32}, {{"actletAngle", "nan"}},
+         "'actletAngle' is not a finite number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -422,6 +426,7 @@ TEST_F(ActletMatrixTest, RefusesCellSizesAndGridsItCannotDraw)
         } catch (const TorvUtil::InvalidDataException& error) {
             const std::string message = error.what();
             EXPECT_NE(message.find("Actlet matrix of object 4242"), std::string::npos) << message;
+            EXPECT_NE(message.find("\"Actlets.plevel\""), std::string::npos) << message;
             EXPECT_NE(message.find(c.named), std::string::npos) << message;
         }
     }

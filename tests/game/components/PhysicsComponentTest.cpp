@@ -319,6 +319,8 @@ TEST(PhysicsComponentBodyTest, DataThePhysicsLibraryCannotTakeIsRefusedNamingThe
         {"a restitution of Infinity", with(dynamicBox, "physicsRestitution", "Infinity"), "\"physicsRestitution\""},
         {"a gravity scale of nan", with(dynamicBox, "physicsGravityScale", "nan"), "\"physicsGravityScale\""},
         {"a moving box of width 0", with(dynamicBox, "physicsWidth", "0"), "\"physicsWidth\""},
+        {"a moving circle of negative radius",
+         {{"physics", "Circle"}, {"physicsType", "Dynamic"}, {"physicsRadius", "-0.5"}}, "\"physicsRadius\""},
         {"a moving box of negative height", with(dynamicBox, "physicsHeight", "-1"), "\"physicsHeight\""},
         {"a moving box thinner than the library's tolerance", with(dynamicBox, "physicsHeight", "0.03"),
          "\"physicsHeight\""},
@@ -335,6 +337,11 @@ TEST(PhysicsComponentBodyTest, DataThePhysicsLibraryCannotTakeIsRefusedNamingThe
         // The record's corners are finite, their distance is not.
         {"an infinite size", {{"physics", "Circle"}}, "size", {0.0f, 200.0f}, {3e38f, 8.0f}},
         {"an angle that is not a number", {{"physics", "Circle"}}, "angle", Centre, Half, nan},
+        // The float spacing out there reaches the library's collision tolerance.
+        {"a static box reaching past 2^21 pixels", {{"physics", "Box"}}, "reaches", {2097150.0f, 0.0f}},
+        {"a circle as large as that", {{"physics", "Circle"}, {"physicsRadius", "1e6"}}, "reaches"},
+        {"a sensor box offset as far", with({{"physics", "Box"}, {"physicsDetector", "1"}}, "physicsOffsetY", "3e5"),
+         "reaches"},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,6 +373,7 @@ TEST(PhysicsComponentBodyTest, ShapesThePhysicsLibraryTakesAreKept)
         {"a moving circle of radius 0", {{"physics", "Circle"}, {"physicsType", "Dynamic"}, {"physicsRadius", "0"}}},
         {"a turning box far from its body but large enough",
          {{"physics", "Box"}, {"physicsType", "Dynamic"}, {"physicsOffsetX", "100"}}},
+        {"a static box reaching to 2 million pixels", {{"physics", "Box"}, {"physicsOffsetX", "62500.5"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
